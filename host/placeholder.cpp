@@ -1,0 +1,1 @@
+// The host's commands live beside main.cpp.

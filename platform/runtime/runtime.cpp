@@ -1,0 +1,136 @@
+#include "platform/runtime/runtime.h"
+
+#include <cctype>
+#include <system_error>
+
+#include "platform/runtime/suite_path.h"
+
+namespace mrv {
+
+Runtime::Runtime(std::filesystem::path dataRoot) : dataRoot_(std::move(dataRoot)) {}
+
+Runtime::~Runtime() = default;
+
+std::string Runtime::key(std::string_view name) {
+  std::string k(trimRight(name));
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+void Runtime::registerProgram(std::string_view name, ProgramFactory factory) {
+  Entry& e = programs_[key(name)];
+  e.factory = factory;
+  if (e.activeCalls == 0)
+    e.storage.reset();
+  else
+    e.cancelPending = true;
+}
+
+bool Runtime::isRegistered(std::string_view name) const { return programs_.count(key(name)) != 0; }
+
+bool Runtime::isLoaded(std::string_view name) const {
+  auto it = programs_.find(key(name));
+  return it != programs_.end() && it->second.storage != nullptr;
+}
+
+Runtime::Entry& Runtime::entryFor(std::string_view name) {
+  auto it = programs_.find(key(name));
+  if (it == programs_.end() || it->second.factory == nullptr)
+    throw CallError("no program named \"" + std::string(trimRight(name)) + "\"");
+  return it->second;
+}
+
+void checkItems(std::string_view program, Signature signature, Items items) {
+  const std::string who(trimRight(program));
+  if (items.size() != signature.size())
+    throw CallError(who + " takes " + std::to_string(signature.size()) + " parameters, called with " +
+                    std::to_string(items.size()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ParamSpec& spec = signature[i];
+    const std::size_t got = items[i].size();
+    const bool fits = spec.atLeast ? got >= spec.size : got == spec.size;
+    if (!fits)
+      throw CallError(who + " parameter " + std::to_string(i + 1) + " (" + std::string(spec.name) +
+                      ") must be " + (spec.atLeast ? "at least " : "") + std::to_string(spec.size) +
+                      " bytes, got " + std::to_string(got));
+  }
+}
+
+int Runtime::call(std::string_view name, Items items) {
+  const std::string k = key(name);
+  Entry& e = entryFor(k);
+  if (!e.storage) e.storage = e.factory();
+  checkItems(k, e.storage->signature(), items);
+
+  // The storage stays alive for the whole call even if the program is cancelled meanwhile.
+  Program* program = e.storage.get();
+  ++e.activeCalls;
+  active_.push_back(k);
+  struct Leave {
+    Runtime& rt;
+    Entry& e;
+    ~Leave() {
+      rt.active_.pop_back();
+      if (--e.activeCalls == 0 && e.cancelPending) {
+        e.cancelPending = false;
+        e.storage.reset();
+      }
+    }
+  } leave{*this, e};
+  return program->call(*this, items);
+}
+
+void Runtime::cancel(std::string_view name) {
+  auto it = programs_.find(key(name));
+  if (it == programs_.end()) return;
+  if (it->second.activeCalls > 0)
+    it->second.cancelPending = true;
+  else
+    it->second.storage.reset();
+}
+
+RunOutcome Runtime::runMain(std::string_view name, Items items) {
+  try {
+    return RunOutcome{call(name, items), false};
+  } catch (const RunEnded& ended) {
+    return RunOutcome{ended.returnCode, true};
+  }
+}
+
+void Runtime::endRun(int returnCode) { throw RunEnded{returnCode}; }
+
+int Runtime::loadModuleLibrary(std::string_view name) {
+  journal_.libraryLoads.emplace_back(name);
+  return 0;
+}
+
+char Runtime::upperCaseText(std::span<char> text, std::size_t length) {
+  const std::size_t n = std::min(length, text.size());
+  for (std::size_t i = 0; i < n; ++i)
+    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  return '0';
+}
+
+bool Runtime::makeDirectory(std::string_view suitePath) {
+  const auto mapped = mapSuitePath(dataRoot_, suitePath);
+  if (!mapped) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(*mapped, ec);
+  return std::filesystem::is_directory(*mapped, ec);
+}
+
+void Runtime::setRecordManager(std::shared_ptr<rm::RecordManager> recordManager) {
+  recordManager_ = std::move(recordManager);
+}
+
+rm::RecordManager& Runtime::recordManager() {
+  if (!recordManager_) throw CallError("no record manager: the installation has no store");
+  return *recordManager_;
+}
+
+std::string Runtime::setting(const std::string& k, const std::string& fallback) const {
+  auto it = settings_.find(k);
+  return it == settings_.end() ? fallback : it->second;
+}
+
+}  // namespace mrv

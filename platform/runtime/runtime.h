@@ -1,0 +1,129 @@
+#pragma once
+// The host runtime: programs called by name with their storage, the end of a run, the clock,
+// directories and text files under the data root, and the record manager of the installation.
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/program.h"
+
+namespace mrv {
+
+namespace rm {
+class RecordManager;
+}
+
+// A call that cannot be made: an unknown program, or items that do not fit its parameter list.
+class CallError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by EndRun; unwinds to runMain.
+struct RunEnded {
+  int returnCode;
+};
+
+struct RunOutcome {
+  int returnCode = 0;
+  bool endedByEndRun = false;
+};
+
+// What a run leaves for the host to show afterwards.
+struct RunJournal {
+  std::vector<std::string> errors;       // every error reported, one line each
+  std::vector<std::string> spoolJobs;    // spool jobs opened
+  std::vector<std::string> textCopies;   // text copies written (mapped paths)
+  std::vector<std::string> libraryLoads; // LoadModuleLibrary requests
+};
+
+class Runtime {
+ public:
+  explicit Runtime(std::filesystem::path dataRoot = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Programs are named ignoring case and trailing spaces. A second registration of a name
+  // replaces the first (tests register stand-ins this way) and drops its storage.
+  void registerProgram(std::string_view name, ProgramFactory factory);
+  bool isRegistered(std::string_view name) const;
+
+  // CallProgram: runs the named program with the items, after checking them against its
+  // parameter list. Its storage is made at the first call and kept until CancelProgram.
+  int call(std::string_view name, Items items);
+  int call(std::string_view name, std::initializer_list<Item> items) {
+    return call(name, Items(items.begin(), items.size()));
+  }
+  // CancelProgram: the program's next call starts with fresh storage. Cancelling a program
+  // that is running takes effect when its call returns.
+  void cancel(std::string_view name);
+  bool isLoaded(std::string_view name) const;
+
+  // Runs an entry program for the host; EndRun anywhere below ends here.
+  RunOutcome runMain(std::string_view name, Items items);
+  RunOutcome runMain(std::string_view name, std::initializer_list<Item> items) {
+    return runMain(name, Items(items.begin(), items.size()));
+  }
+  // EndRun: ends the whole run with the return code.
+  [[noreturn]] void endRun(int returnCode);
+  // True while the running program is the one the host started.
+  bool runningAsMain() const { return active_.size() == 1; }
+  int callDepth() const { return static_cast<int>(active_.size()); }
+
+  // LoadModuleLibrary: nothing needs loading here; the request is recorded and succeeds (0).
+  int loadModuleLibrary(std::string_view name);
+  // UpperCaseText: upper-cases the first length bytes of the text in place; the result byte
+  // is "0" when done.
+  char upperCaseText(std::span<char> text, std::size_t length);
+  // MakeDirectory: makes the directory of a suite path (and its parents); true when it exists.
+  bool makeDirectory(std::string_view suitePath);
+
+  Clock& clock() { return clock_; }
+  std::string currentDate() const { return clock_.currentDate(); }
+  std::string currentTime() const { return clock_.currentTime(); }
+
+  const std::filesystem::path& dataRoot() const { return dataRoot_; }
+
+  // The record manager of the installation; set by the host before the first program runs.
+  void setRecordManager(std::shared_ptr<rm::RecordManager> recordManager);
+  rm::RecordManager& recordManager();
+  bool hasRecordManager() const { return recordManager_ != nullptr; }
+
+  // Installation settings (from mrv.toml) that the platform's programs read.
+  std::map<std::string, std::string>& settings() { return settings_; }
+  std::string setting(const std::string& key, const std::string& fallback = {}) const;
+
+  RunJournal& journal() { return journal_; }
+
+ private:
+  struct Entry {
+    ProgramFactory factory = nullptr;
+    std::unique_ptr<Program> storage;
+    int activeCalls = 0;
+    bool cancelPending = false;
+  };
+  Entry& entryFor(std::string_view name);
+  static std::string key(std::string_view name);
+
+  std::filesystem::path dataRoot_;
+  std::map<std::string, Entry> programs_;
+  std::vector<std::string> active_;
+  Clock clock_;
+  std::shared_ptr<rm::RecordManager> recordManager_;
+  std::map<std::string, std::string> settings_;
+  RunJournal journal_;
+};
+
+// Checks items against a parameter list; throws CallError naming the program and the item.
+void checkItems(std::string_view program, Signature signature, Items items);
+
+}  // namespace mrv

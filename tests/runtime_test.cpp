@@ -1,0 +1,163 @@
+#include "platform/runtime/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+#include "platform/runtime/suite_path.h"
+#include "platform/runtime/text_file.h"
+#include "tests/temp_dir.h"
+
+namespace mrv {
+namespace {
+
+constexpr ParamSpec kCounterParams[] = {{"counter", 4}};
+
+// Counts its calls in its storage and writes the count into its one item.
+class Counter : public Program {
+ public:
+  Signature signature() const override { return kCounterParams; }
+  int call(Runtime&, Items items) override {
+    ++calls_;
+    items[0][0] = static_cast<char>('0' + calls_);
+    return calls_;
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+constexpr ParamSpec kNestedParams[] = {{"depth", 1}};
+
+// Calls itself until the depth item reaches '3', then ends the run with code 42.
+class Nested : public Program {
+ public:
+  Signature signature() const override { return kNestedParams; }
+  int call(Runtime& rt, Items items) override {
+    if (items[0][0] == '3') rt.endRun(42);
+    ++items[0][0];
+    rt.call("NESTED", items);
+    return 7;  // never reached
+  }
+};
+
+TEST(Runtime, OneStorageWhateverTheCase) {
+  Runtime rt;
+  rt.registerProgram("FMRVA02", makeProgram<Counter>);
+  std::array<char, 4> item{};
+  EXPECT_EQ(rt.call("FMRVA02", {item}), 1);
+  EXPECT_EQ(rt.call("Fmrva02", {item}), 2);
+  EXPECT_EQ(rt.call("fmrva02 ", {item}), 3);
+  EXPECT_EQ(item[0], '3');
+}
+
+TEST(Runtime, StorageIsFreshAfterCancel) {
+  Runtime rt;
+  rt.registerProgram("FMRVR25", makeProgram<Counter>);
+  std::array<char, 4> item{};
+  rt.call("FMRVR25", {item});
+  rt.call("FMRVR25", {item});
+  EXPECT_TRUE(rt.isLoaded("fmrvr25"));
+  rt.cancel("fmrvr25");
+  EXPECT_FALSE(rt.isLoaded("FMRVR25"));
+  EXPECT_EQ(rt.call("FMRVR25", {item}), 1);
+  rt.cancel("NEVER-REGISTERED");  // cancelling an unknown name does nothing
+}
+
+TEST(Runtime, EndRunFromNestedCallReachesTheHost) {
+  Runtime rt;
+  rt.registerProgram("NESTED", makeProgram<Nested>);
+  std::array<char, 1> depth{'0'};
+  const RunOutcome out = rt.runMain("NESTED", {depth});
+  EXPECT_TRUE(out.endedByEndRun);
+  EXPECT_EQ(out.returnCode, 42);
+  EXPECT_EQ(depth[0], '3');
+  EXPECT_EQ(rt.callDepth(), 0);
+  // The storages stay as they were and the next run works.
+  depth[0] = '3';
+  EXPECT_EQ(rt.runMain("NESTED", {depth}).returnCode, 42);
+}
+
+TEST(Runtime, CallsThatDoNotFitAreRefused) {
+  Runtime rt;
+  rt.registerProgram("COUNTER", makeProgram<Counter>);
+  std::array<char, 3> shortItem{};
+  std::array<char, 4> item{};
+  try {
+    rt.call("COUNTER", {shortItem});
+    FAIL() << "short item accepted";
+  } catch (const CallError& e) {
+    EXPECT_NE(std::string(e.what()).find("COUNTER parameter 1 (counter)"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(rt.call("COUNTER", {item, item}), CallError);
+  EXPECT_THROW(rt.call("NOBODY", {item}), CallError);
+  EXPECT_EQ(rt.call("COUNTER", {item}), 1);  // a refused call never reached the program
+}
+
+TEST(Runtime, AtLeastItemsAcceptLongerAreas) {
+  static constexpr ParamSpec spec[] = {{"key area", 72, true}};
+  std::array<char, 75> longer{};
+  std::array<char, 71> shorter{};
+  EXPECT_NO_THROW(checkItems("FMRVA02", spec, std::array<Item, 1>{longer}));
+  EXPECT_THROW(checkItems("FMRVA02", spec, std::array<Item, 1>{shorter}), CallError);
+}
+
+TEST(Runtime, ClockFixedByATest) {
+  Runtime rt;
+  rt.clock().fix("20240305", "09073025");
+  EXPECT_EQ(rt.currentDate(), "20240305");
+  EXPECT_EQ(rt.currentTime(), "09073025");
+  rt.clock().release();
+  EXPECT_EQ(rt.currentDate().size(), 8u);
+  EXPECT_EQ(rt.currentTime().size(), 8u);
+  EXPECT_THROW(rt.clock().fix("2024035", "09073025"), std::invalid_argument);
+}
+
+TEST(Runtime, UpperCaseTextInPlace) {
+  Runtime rt;
+  std::string label = "fmrva02 x";
+  EXPECT_EQ(rt.upperCaseText(label, 8), '0');
+  EXPECT_EQ(label, "FMRVA02 x");
+}
+
+TEST(SuitePath, MapsIntoTheDataRoot) {
+  const std::filesystem::path root = "/data";
+  EXPECT_EQ(mapSuitePath(root, "C:\\ZELK\\TEXTOS\\X   "), "/data/drives/C/ZELK/TEXTOS/X");
+  EXPECT_EQ(mapSuitePath(root, "f:/spool/A.DAT"), "/data/drives/F/spool/A.DAT");
+  EXPECT_FALSE(mapSuitePath(root, "ZELK\\X").has_value());
+  EXPECT_FALSE(mapSuitePath(root, "C:\\..\\..\\etc\\passwd").has_value());
+  EXPECT_FALSE(mapSuitePath(root, "    ").has_value());
+  EXPECT_EQ(storeFileName("f:/spool/skixa01.dat   "), "F:\\SPOOL\\SKIXA01.DAT");
+}
+
+TEST(TextFileOutput, WritesThroughASuitePath) {
+  TempDir dir;
+  Runtime rt(dir.path());
+  ASSERT_TRUE(rt.makeDirectory("C:\\ZELK\\TEXTOS"));
+  TextFileOutput out;
+  ASSERT_TRUE(out.open(rt, "C:\\ZELK\\TEXTOS\\X"));
+  ASSERT_TRUE(out.writeLine("first"));
+  ASSERT_TRUE(out.writeLine("second"));
+  out.close();
+  std::ifstream in(dir.path() / "drives/C/ZELK/TEXTOS/X");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "first\nsecond\n");
+  // Opening again replaces the file.
+  ASSERT_TRUE(out.open(rt, "C:\\ZELK\\TEXTOS\\X"));
+  out.close();
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "drives/C/ZELK/TEXTOS/X"), 0u);
+  EXPECT_FALSE(out.open(rt, "C:\\NO\\SUCH\\DIR\\X"));
+  EXPECT_FALSE(out.writeLine("lost"));
+}
+
+TEST(Runtime, LoadModuleLibraryIsRecorded) {
+  Runtime rt;
+  EXPECT_EQ(rt.loadModuleLibrary("SQALLIB.DLL"), 0);
+  ASSERT_EQ(rt.journal().libraryLoads.size(), 1u);
+  EXPECT_EQ(rt.journal().libraryLoads[0], "SQALLIB.DLL");
+}
+
+}  // namespace
+}  // namespace mrv
