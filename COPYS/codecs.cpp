@@ -11,7 +11,9 @@ void putText(Bytes field, std::string_view value) {
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
 }
 
-void fillSpaces(Bytes field) { std::fill(field.begin(), field.end(), ' '); }
+void fillSpaces(Bytes field) {
+  std::fill(field.begin(), field.end(), ' ');
+}
 
 bool isAllSpaces(ConstBytes field) {
   return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
@@ -139,7 +141,9 @@ std::optional<uint64_t> readPackedUnsigned(ConstBytes field) {
   return p->magnitude;
 }
 
-bool putPackedUnsigned(Bytes field, uint64_t value) { return pack(field, value, 0xF); }
+bool putPackedUnsigned(Bytes field, uint64_t value) {
+  return pack(field, value, 0xF);
+}
 
 uint16_t readBinary16(ConstBytes field) {
   return static_cast<uint16_t>(static_cast<unsigned char>(field[0]) |

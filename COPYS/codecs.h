@@ -24,7 +24,9 @@ namespace mrv {
 using Bytes = std::span<char>;
 using ConstBytes = std::span<const char>;
 
-inline std::string_view asText(ConstBytes field) { return {field.data(), field.size()}; }
+inline std::string_view asText(ConstBytes field) {
+  return {field.data(), field.size()};
+}
 
 // Text: copies as much of the value as fits and pads with spaces.
 void putText(Bytes field, std::string_view value);

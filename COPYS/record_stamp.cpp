@@ -16,10 +16,9 @@ bool buildRecordStamp(Bytes stamp, const CommonArea& ca, std::string_view time, 
   std::array<char, kStampSizeWithStatus> out{};
   Bytes b(out);
   const std::size_t dateAt = form == StampForm::WithStatusByte ? 16 : 15;
-  bool ok = putPackedUnsigned(b.subspan(0, 5), *user) &&
-            putPackedUnsigned(b.subspan(5, 5), *station) &&
-            putPackedUnsigned(b.subspan(10, 5), *clock) &&
-            putPackedUnsigned(b.subspan(dateAt, 5), *date);
+  bool ok =
+      putPackedUnsigned(b.subspan(0, 5), *user) && putPackedUnsigned(b.subspan(5, 5), *station) &&
+      putPackedUnsigned(b.subspan(10, 5), *clock) && putPackedUnsigned(b.subspan(dateAt, 5), *date);
   if (!ok) return false;
   if (form == StampForm::WithStatusByte) out[15] = '1';
   std::copy_n(out.begin(), stampSize(form), stamp.begin());

@@ -4,6 +4,8 @@
 
 namespace mrv {
 
-void registerOtherModules(Runtime& rt) { (void)rt; }
+void registerOtherModules(Runtime& rt) {
+  (void)rt;
+}
 
 }  // namespace mrv

@@ -4,6 +4,8 @@
 
 namespace mrv {
 
-void registerSuiteRoutines(Runtime& rt) { (void)rt; }
+void registerSuiteRoutines(Runtime& rt) {
+  (void)rt;
+}
 
 }  // namespace mrv
