@@ -19,7 +19,7 @@ FileLocator::FileLocator() {
   catalogRecord_.fill(' ');
 }
 
-void FileLocator::locate(Runtime& rt, CommonArea& ca, const AccessFields& fields,
+void FileLocator::locate(Runtime& rt, const CommonArea& ca, const AccessFields& fields,
                          int16_t& statusWord) {
   // Save the caller's call fields; they are put back at the end.
   std::copy(fields.operation.begin(), fields.operation.end(), ca.locateSavedOperation().begin());
@@ -63,21 +63,24 @@ void FileLocator::locate(Runtime& rt, CommonArea& ca, const AccessFields& fields
       rt.cancel("sqalr991");
     }
     std::copy(record.firstPath().begin(), record.firstPath().end(), record.secondPath().begin());
-    // An entry without numeric lengths cannot be used: a failure of the catalogue.
-    if (!readDigits(record.recordLength()) || !readDigits(record.pageSize()))
-      status = kUnreadableCatalogue;
-  }
-
-  if (status == 0) {
     if (ca.environmentCode() == '1' && isAllSpaces(record.firstPath())) {
       statusWord = kLocateNoPath;
     } else {
-      std::copy(record.firstPath().begin(), record.firstPath().end(), path.begin());
-      recordLength = static_cast<uint16_t>(*readDigits(record.recordLength()));
-      pageSize = static_cast<uint16_t>(*readDigits(record.pageSize()));
-      statusWord = 0;
+      const auto length = readDigits(record.recordLength());
+      const auto page = readDigits(record.pageSize());
+      if (length && page) {
+        std::copy(record.firstPath().begin(), record.firstPath().end(), path.begin());
+        recordLength = static_cast<uint16_t>(*length);
+        pageSize = static_cast<uint16_t>(*page);
+        statusWord = 0;
+      } else {
+        // An entry without numeric lengths cannot be used: a failure of the catalogue.
+        status = kUnreadableCatalogue;
+      }
     }
-  } else if (status == static_cast<uint64_t>(rm::status::kKeyNotFound)) {
+  }
+
+  if (status == static_cast<uint64_t>(rm::status::kKeyNotFound)) {
     // No entry: SQALR01 tells the user, with the running program in the message area.
     std::array<char, 2> lengthItem{}, pageItem{}, result{' ', ' '};
     putText(ca.messageArea(), asText(ca.runningProgramName()));
@@ -85,14 +88,17 @@ void FileLocator::locate(Runtime& rt, CommonArea& ca, const AccessFields& fields
     putBinary16(pageItem, pageSize);
     rt.call("SQALR01",
             {ca.bytes(), Item(label), Item(path), Item(lengthItem), Item(pageItem), Item(result)});
+    recordLength = readBinary16(lengthItem);
+    pageSize = readBinary16(pageItem);
     fillSpaces(ca.messageArea());
     statusWord = kLocateNoPath;
-  } else {
+  } else if (status != 0) {
     // The catalogue failed: report under its own label and end the run.
     ca.catalogErrorFlag() = 'S';
     putText(label, "SQALA02 ");
+    CommonArea area = ca;
     const int rc = reportRecordManagerError(
-        rt, ca, asText(label), rm::kGetEqual,
+        rt, area, asText(label), rm::kGetEqual,
         static_cast<int16_t>(std::min<uint64_t>(status, INT16_MAX)), false);
     ca.catalogErrorFlag() = 'N';
     rt.endRun(rc);

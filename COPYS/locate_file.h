@@ -34,7 +34,7 @@ class FileLocator {
   // an access program, the program's own fields in a run program). statusWord is the
   // program's record-manager status word: 0 afterwards means path and lengths are usable.
   // A failed catalogue read is reported under "SQALA02 " and ends the run.
-  void locate(Runtime& rt, CommonArea& ca, const AccessFields& fields, int16_t& statusWord);
+  void locate(Runtime& rt, const CommonArea& ca, const AccessFields& fields, int16_t& statusWord);
 
  private:
   std::array<char, FileCatalogRecord::kSize> catalogRecord_;

@@ -38,7 +38,7 @@ void ProcessLog::begin(Runtime& rt, const CommonArea& ca, const AccessFields& fi
   if (fields.operationIs("00004")) putText(r.deleteCount(), "0000001");
 }
 
-int ProcessLog::write(Runtime& rt, CommonArea& ca, const AccessFields& fields) {
+int ProcessLog::write(Runtime& rt, const CommonArea& ca, const AccessFields& fields) {
   ProcessLogRecord r(record_);
   putText(r.endDate(), rt.currentDate());
   putText(r.endTime(), rt.currentTime());
@@ -48,6 +48,18 @@ int ProcessLog::write(Runtime& rt, CommonArea& ca, const AccessFields& fields) {
   fields.setOpenMode(0);
   return rt.call("Snoza04", {ca.bytes(), fields.operation, Item(record_), Item(key_), fields.status,
                              fields.keyNumber, fields.openMode});
+}
+
+void setRunningProgramName(const CommonArea& ca, std::string_view upperCaseName) {
+  putText(ca.runningProgramName(), upperCaseName);
+}
+
+void markPracticeEnvironment(const CommonArea& ca, Bytes headingWord) {
+  if (ca.environmentCode() == '2') putText(headingWord, "PRACTICAS");
+}
+
+void copyEntityName(const CommonArea& ca, Bytes heading) {
+  putText(heading, asText(ca.entityName()));
 }
 
 }  // namespace mrv

@@ -26,7 +26,7 @@ class ProcessLog {
   // "00002", "0000", "000", inserts the record through Snoza04 and answers Snoza04's return
   // code, with which the program leaves (returning from the program the host started ends the
   // run with that code).
-  int write(Runtime& rt, CommonArea& ca, const AccessFields& fields);
+  int write(Runtime& rt, const CommonArea& ca, const AccessFields& fields);
 
   ProcessLogRecord record() { return ProcessLogRecord(record_); }
 
@@ -36,5 +36,15 @@ class ProcessLog {
   std::array<char, ProcessLogRecord::kSize> record_;
   std::array<char, 60> key_;
 };
+
+// The start-up steps every run program takes right after BeginProcessLog, each where its own
+// start-up puts it:
+// RunningProgramName := the program's upper-case name ("FMRVT06A"), space-filled.
+void setRunningProgramName(const CommonArea& ca, std::string_view upperCaseName);
+// In the practice environment (EnvironmentCode "2") the 9-character heading word becomes
+// "PRACTICAS"; otherwise it is left as it is.
+void markPracticeEnvironment(const CommonArea& ca, Bytes headingWord);
+// The heading storage (88 characters) := EntityName.
+void copyEntityName(const CommonArea& ca, Bytes heading);
 
 }  // namespace mrv

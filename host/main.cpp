@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "host/cli.h"
 
-int main() {
-  std::puts("mrv: the host of the trust-fund module");
-  return 0;
+int main(int argc, char** argv) {
+  return mrv::runMrv(argc, argv);
 }

@@ -20,7 +20,7 @@ struct SignedDigitsCase {
 
 TEST(Codecs, SignedDigitsRoundTrip) {
   const SignedDigitsCase cases[] = {
-      {"000", 0},   {"00q", -1},  {"00r", -2},       {"999", 999},
+      {"000", 0},    {"00q", -1}, {"00r", -2},     {"999", 999},
       {"99y", -999}, {"0001", 1}, {"123p", -1230}, {"999999999999999", 999999999999999},
   };
   for (const auto& c : cases) {

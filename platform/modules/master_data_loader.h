@@ -1,11 +1,18 @@
 #pragma once
 // Loading master data and the day's operations from CSV files with named columns.
+//
+// A file has a header line of column names (the field names of the record's layout; the
+// kinds list them) and one record a line. The whole file is read and checked first; then its
+// records are inserted through the kind's access program inside one record-manager
+// transaction, so a file that fails anywhere loads nothing.
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "COPYS/common_area.h"
@@ -32,7 +39,22 @@ std::vector<LoadKind> loadKinds();
 std::size_t loadCsv(Runtime& rt, CommonArea ca, std::string_view kind,
                     const std::filesystem::path& csv);
 
-// Loads every file of a demo installation directory (data/demo).
+// Loads records already in the kind's layout (each exactly its record length), as one
+// transaction; source names them in messages. Answers the number loaded.
+std::size_t loadRecords(Runtime& rt, CommonArea ca, std::string_view kind,
+                        std::span<const std::string> records, std::string_view source);
+
+// The records of a kind as a CSV file that loadCsv takes back (header and one line each).
+std::string recordsToCsv(std::string_view kind, std::span<const std::string> records);
+
+// Loads every file of a demo installation directory (data/demo): each "KIND.csv" in the order
+// of the kinds. A CSV file that names no kind (other than the settings file) is refused.
 void loadDemoInstallation(Runtime& rt, CommonArea ca, const std::filesystem::path& demoDir);
+
+// The settings a demo installation runs with, from its "settings.csv" (columns setting,
+// value): keys as mrv.toml writes them ("common_area.run_date", "clock.date", ...). Empty
+// when the directory has no settings file.
+inline constexpr std::string_view kDemoSettingsFile = "settings.csv";
+std::vector<std::pair<std::string, std::string>> demoSettings(const std::filesystem::path& demoDir);
 
 }  // namespace mrv

@@ -1,6 +1,48 @@
 #pragma once
 // The record manager: keyed record files behind the nine-argument call, kept in one SQLite
-// store per data root. See record_manager.cpp for the schema; statuses are listed below.
+// store per data root. The schema is in store_schema.cpp; statuses are listed below.
+//
+// Files. A file is named by its path as the catalogue gives it (trailing spaces dropped, case
+// and slash direction ignored). Records are fixed-length byte strings; each key is the
+// concatenation of its segments' bytes, compared as unsigned bytes (memcmp). Duplicates of a
+// key value keep their insertion order; an update that changes a duplicate key's value puts
+// the record after the value's existing duplicates.
+//
+// Currency. A handle is on a record after a successful read or write and walks the key path
+// that the last positioning read (equal, greater, less, first, last), insert or update used:
+//   - get next / get previous go from the current position, also across calls, and ignore
+//     their key number; without a position they answer 8;
+//   - a failed positioning read (4 or 9) leaves the handle without a position; a get next or
+//     previous that answers 9 leaves the position where it was;
+//   - after a delete the handle sits between records: get next answers the record that
+//     followed the deleted one in the current key order, get previous the one before it;
+//     update and delete answer 8 until a record is read again;
+//   - after an update the position follows the record to its new key value.
+// get equal answers the first duplicate; get greater (or equal) the first record past (or at)
+// the value; get less (or equal) the last record before (or at) it, its last duplicate.
+// A read writes the key of the record found into the key buffer, then the record into the
+// data buffer; when the two buffers overlap (the record passed as its own key buffer), the
+// record wins. Insert and update also return the key, leaving an overlapping record intact.
+//
+// Clients and concurrency. A client is (client tag without trailing spaces, client number);
+// each has its own SQLite connection, and its transaction (19, 20, 21) covers every file of
+// the store. SQLite has one writer at a time: a write, or a transaction begin (taken as
+// BEGIN IMMEDIATE), that cannot get the store within Options::lockWaitMilliseconds answers
+// 84, so a long transaction makes other clients' writes wait. An update or delete of a record
+// that changed (or vanished) since this handle read it answers 80. A handle whose file was
+// removed or re-created since it was opened answers 3006. Reads see committed data only, plus
+// the client's own transaction; no call leaves a statement or read snapshot open.
+//
+// Durability. Every write outside a transaction commits at once; a transaction commits whole
+// at 20. A committed write survives a killed process: SQLite has written it to the WAL file
+// before the call returns, and the operating system keeps it. With synchronous NORMAL (the
+// default) the WAL is flushed to the disk only at checkpoints, so a power loss or operating
+// system crash may lose the last commits, never consistency (WAL frames are checksummed and
+// an unfinished tail is ignored). With Options::synchronousFull every commit is flushed before
+// it returns, and survives a power loss as far as the disk honours the flush. A transaction
+// that did not reach 20 leaves no trace.
+//
+// The object is not thread-safe: one thread calls it, as the module's programs do.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +59,8 @@ namespace mrv::rm {
 constexpr std::size_t kPositionBlockSize = 128;
 using PositionBlock = std::span<char, kPositionBlockSize>;
 
-// Operation numbers.
+// Operation numbers. A transaction begin may carry the modifiers 1000 (concurrent) and 100 to
+// 400 (lock biases): 1419 is a begin. Other operations take no modifier.
 enum Operation : int16_t {
   kOpen = 0,
   kClose = 1,
@@ -40,20 +83,87 @@ enum Operation : int16_t {
   kUnlock = 27,
 };
 
-// Open modes, passed as the key number of an open.
+// Open modes, passed as the key number of an open. Accelerated works as normal here.
 constexpr int16_t kOpenNormal = 0;
 constexpr int16_t kOpenAccelerated = -1;
 constexpr int16_t kOpenReadOnly = -2;
 
+// Create modes, passed as the key number of a create.
+constexpr int16_t kCreateReplace = 0;
+constexpr int16_t kCreateKeepExisting = -1;
+
+// Key segment flags.
+constexpr uint16_t kKeyDuplicates = 1;
+constexpr uint16_t kKeyModifiable = 2;
+constexpr uint16_t kKeySegmented = 16;  // another segment of the same key follows
+
 // Statuses. The module acts on 0, 3, 4, 5, 9, 12, 80, 84 and 3006; every other failure has a
-// status of its own (the full table is in record_manager.cpp, with statusText()).
+// status of its own. statusText() gives each a short meaning.
+//
+//   status  meaning
+//   0       done
+//   1       invalid operation (unknown number, or a modifier the operation does not take)
+//   2       I/O error: the store failed (also a stored record of the wrong length)
+//   3       file not open: the position block was never filled (all bytes zero or all
+//           spaces) or its handle was closed
+//   4       key not found (get equal)
+//   5       duplicate key value in a unique key
+//   6       invalid key number: a key the file does not have, an open mode other than 0, -1
+//           and -2, a create mode other than 0 and -1
+//   8       invalid positioning: no current record (get next or previous before any read;
+//           update or delete without a record read, or after a delete)
+//   9       end of file: no record in that direction or range
+//   10      an update changed the value of a key that is not modifiable
+//   11      invalid file name: blank, longer than 255 characters, or with control characters
+//   12      file not found
+//   18      the store is full (disk full)
+//   21      key buffer shorter than the key
+//   22      data buffer shorter than the record (or than the data length given)
+//   23      invalid position block: not filled by this record manager object, or damaged
+//   24      create: invalid page size (a multiple of 512 from 512 to 32768)
+//   26      create: invalid number of keys (1 to 119)
+//   27      create: a key segment outside the record (positions are 1-based)
+//   28      create: invalid record length (0)
+//   29      create: invalid key length (a segment of length 0, or a key over 255 bytes)
+//   37      begin while the client already has a transaction
+//   39      end or abort without a transaction of the client
+//   45      create: invalid key flags (unknown flags, or segments of one key disagreeing on
+//           duplicates or modifiable)
+//   46      write through a read-only handle
+//   59      create with mode -1 (keep existing) of a file that exists
+//   63      data length wrong for the operation: insert or update with a data length other than
+//           the record length, create with one other than 16 + 16 x segments
+//   80      conflict: the record changed or vanished since this handle read it
+//   84      locked: another client holds the store for writing
+//   3006    the file was removed or re-created since this handle opened it: reopen
 namespace status {
 constexpr int16_t kOk = 0;
+constexpr int16_t kInvalidOperation = 1;
+constexpr int16_t kIoError = 2;
 constexpr int16_t kFileNotOpen = 3;
 constexpr int16_t kKeyNotFound = 4;
 constexpr int16_t kDuplicateKey = 5;
+constexpr int16_t kInvalidKeyNumber = 6;
+constexpr int16_t kInvalidPositioning = 8;
 constexpr int16_t kEndOfFile = 9;
+constexpr int16_t kKeyNotModifiable = 10;
+constexpr int16_t kInvalidFileName = 11;
 constexpr int16_t kFileNotFound = 12;
+constexpr int16_t kStoreFull = 18;
+constexpr int16_t kKeyBufferTooShort = 21;
+constexpr int16_t kDataBufferTooShort = 22;
+constexpr int16_t kInvalidPositionBlock = 23;
+constexpr int16_t kInvalidPageSize = 24;
+constexpr int16_t kInvalidKeyCount = 26;
+constexpr int16_t kInvalidKeyPosition = 27;
+constexpr int16_t kInvalidRecordLength = 28;
+constexpr int16_t kInvalidKeyLength = 29;
+constexpr int16_t kTransactionActive = 37;
+constexpr int16_t kNoTransaction = 39;
+constexpr int16_t kInvalidKeyFlags = 45;
+constexpr int16_t kAccessDenied = 46;
+constexpr int16_t kFileExists = 59;
+constexpr int16_t kWrongDataLength = 63;
 constexpr int16_t kConflict = 80;
 constexpr int16_t kLocked = 84;
 constexpr int16_t kReopen = 3006;
@@ -65,6 +175,7 @@ std::string_view statusText(int16_t status);
 struct Options {
   bool synchronousFull = false;  // SQLite synchronous FULL instead of NORMAL
   int lockWaitMilliseconds = 200;
+  int cacheKilobytes = 8192;  // page cache of each client's connection
 };
 
 // One key segment of a file specification (position 1-based).
@@ -81,6 +192,13 @@ struct FileSpecification {
   std::vector<std::vector<KeySegment>> keys;  // key number -> its segments
 };
 
+// The create buffer of a specification: 16 bytes of file fields (record length, page size,
+// key count, file flags at 0, 2, 4 and 10), then 16 bytes per segment (position, length,
+// flags at 0, 2 and 4); 2-byte fields little-endian, every other byte the character '0'.
+std::string encodeFileSpecification(const FileSpecification& specification);
+// Reads and validates a create buffer; answers 0 or the create status that refuses it.
+int16_t decodeFileSpecification(std::span<const char> bytes, FileSpecification& specification);
+
 struct FileInfo {
   std::string name;
   FileSpecification specification;
@@ -89,7 +207,8 @@ struct FileInfo {
 
 class RecordManager {
  public:
-  // Opens (creating when missing) the store at the given SQLite file.
+  // Opens (creating when missing) the store at the given SQLite file. Throws
+  // std::runtime_error when the file cannot be opened as a store.
   static std::unique_ptr<RecordManager> open(const std::filesystem::path& storePath,
                                              Options options = {});
   ~RecordManager();
@@ -100,7 +219,10 @@ class RecordManager {
                uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
                std::string_view clientTag, uint16_t clientNumber);
 
-  // Services of the store for the suite routines and tools (names are suite paths).
+  // Services of the store for the suite routines and tools (names are suite paths). They run
+  // inside the transaction of this object's client when exactly one client has one open (a
+  // station's own routines are part of its transaction), otherwise on a connection of their
+  // own; removeFile answers false when the store stays locked or the file does not exist.
   bool fileExists(std::string_view path);
   bool removeFile(std::string_view path);
   std::optional<FileInfo> fileInfo(std::string_view path);
@@ -109,6 +231,8 @@ class RecordManager {
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
 
   // Tests: answer an operation with a status instead of running it, when the hook says so.
+  // The hook sees the operation without modifiers and the file's store name (empty for the
+  // transaction operations).
   using FaultHook = std::function<std::optional<int16_t>(int16_t operation, std::string_view file)>;
   void setFaultHook(FaultHook hook);
 

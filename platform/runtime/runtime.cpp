@@ -26,7 +26,9 @@ void Runtime::registerProgram(std::string_view name, ProgramFactory factory) {
     e.cancelPending = true;
 }
 
-bool Runtime::isRegistered(std::string_view name) const { return programs_.count(key(name)) != 0; }
+bool Runtime::isRegistered(std::string_view name) const {
+  return programs_.count(key(name)) != 0;
+}
 
 bool Runtime::isLoaded(std::string_view name) const {
   auto it = programs_.find(key(name));
@@ -43,8 +45,8 @@ Runtime::Entry& Runtime::entryFor(std::string_view name) {
 void checkItems(std::string_view program, Signature signature, Items items) {
   const std::string who(trimRight(program));
   if (items.size() != signature.size())
-    throw CallError(who + " takes " + std::to_string(signature.size()) + " parameters, called with " +
-                    std::to_string(items.size()));
+    throw CallError(who + " takes " + std::to_string(signature.size()) +
+                    " parameters, called with " + std::to_string(items.size()));
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ParamSpec& spec = signature[i];
     const std::size_t got = items[i].size();
@@ -80,6 +82,12 @@ int Runtime::call(std::string_view name, Items items) {
   return program->call(*this, items);
 }
 
+Signature Runtime::signature(std::string_view name) {
+  Entry& e = entryFor(name);
+  if (!e.storage) e.storage = e.factory();
+  return e.storage->signature();
+}
+
 void Runtime::cancel(std::string_view name) {
   auto it = programs_.find(key(name));
   if (it == programs_.end()) return;
@@ -97,7 +105,9 @@ RunOutcome Runtime::runMain(std::string_view name, Items items) {
   }
 }
 
-void Runtime::endRun(int returnCode) { throw RunEnded{returnCode}; }
+void Runtime::endRun(int returnCode) {
+  throw RunEnded{returnCode};
+}
 
 int Runtime::loadModuleLibrary(std::string_view name) {
   journal_.libraryLoads.emplace_back(name);

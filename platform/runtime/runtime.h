@@ -39,10 +39,10 @@ struct RunOutcome {
 
 // What a run leaves for the host to show afterwards.
 struct RunJournal {
-  std::vector<std::string> errors;       // every error reported, one line each
-  std::vector<std::string> spoolJobs;    // spool jobs opened
-  std::vector<std::string> textCopies;   // text copies written (mapped paths)
-  std::vector<std::string> libraryLoads; // LoadModuleLibrary requests
+  std::vector<std::string> errors;        // every error reported, one line each
+  std::vector<std::string> spoolJobs;     // spool jobs opened
+  std::vector<std::string> textCopies;    // text copies written (mapped paths)
+  std::vector<std::string> libraryLoads;  // LoadModuleLibrary requests
 };
 
 class Runtime {
@@ -67,6 +67,8 @@ class Runtime {
   // that is running takes effect when its call returns.
   void cancel(std::string_view name);
   bool isLoaded(std::string_view name) const;
+  // The parameter list of the named program (its storage is made if it has none yet).
+  Signature signature(std::string_view name);
 
   // Runs an entry program for the host; EndRun anywhere below ends here.
   RunOutcome runMain(std::string_view name, Items items);
@@ -78,6 +80,8 @@ class Runtime {
   // True while the running program is the one the host started.
   bool runningAsMain() const { return active_.size() == 1; }
   int callDepth() const { return static_cast<int>(active_.size()); }
+  // The programs running, outermost first (upper case).
+  const std::vector<std::string>& callStack() const { return active_; }
 
   // LoadModuleLibrary: nothing needs loading here; the request is recorded and succeeds (0).
   int loadModuleLibrary(std::string_view name);

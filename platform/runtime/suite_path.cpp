@@ -14,9 +14,9 @@ std::optional<std::filesystem::path> mapSuitePath(const std::filesystem::path& d
   const std::string_view path = trimRight(suitePath);
   if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0])))
     return std::nullopt;
-  std::filesystem::path out = dataRoot / "drives" /
-                              std::string(1, static_cast<char>(std::toupper(
-                                                 static_cast<unsigned char>(path[0]))));
+  std::filesystem::path out =
+      dataRoot / "drives" /
+      std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
   std::string_view rest = path.substr(2);
   while (!rest.empty()) {
     const std::size_t cut = rest.find_first_of("\\/");

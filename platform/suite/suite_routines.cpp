@@ -1,11 +1,16 @@
 #include "platform/suite/suite_routines.h"
 
-#include "platform/runtime/runtime.h"
+#include "platform/suite/routine_groups.h"
 
 namespace mrv {
 
 void registerSuiteRoutines(Runtime& rt) {
-  (void)rt;
+  registerCatalogRoutines(rt);
+  registerErrorReport(rt);
+  registerProcessLogRoutines(rt);
+  registerTransactionRoutine(rt);
+  registerFileRoutines(rt);
+  registerTextCleanup(rt);
 }
 
 }  // namespace mrv

@@ -1,1 +1,0 @@
-// The host's commands live beside main.cpp.

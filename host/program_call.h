@@ -1,0 +1,48 @@
+#pragma once
+// Calling a program with its items given as command-line text, and showing them afterwards.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "COPYS/codecs.h"
+#include "platform/runtime/runtime.h"
+
+namespace mrv {
+
+// Items that do not fit the program's parameter list; the message lists the list.
+class ItemError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One item from its argument: "hex:414243" (bytes), "@FILE" (the file's bytes) or text; each
+// is padded with spaces to the item's declared size. An item declared "at least" its size
+// may be longer; any other item longer than its size is refused.
+std::vector<char> itemFromArgument(const ParamSpec& spec, std::string_view argument);
+
+struct CalledItem {
+  std::string name;
+  std::vector<char> bytes;  // as the program left it
+};
+
+struct CallResult {
+  RunOutcome outcome;
+  std::vector<CalledItem> items;  // the items after the common area
+};
+
+// Runs the named program as the host's main program with the common area (when its
+// parameter list starts with one) followed by the items of the arguments. Throws ItemError or
+// CallError when the call cannot be made.
+CallResult callWithArguments(Runtime& rt, Bytes area, std::string_view name,
+                             const std::vector<std::string>& arguments);
+
+// The parameter list of a program, for messages: "operation (5), record (174), ...".
+std::string describeItems(Signature signature);
+
+// Bytes for a person: printable ASCII as it is, every other byte as \xHH.
+std::string displayBytes(ConstBytes bytes);
+std::string hexBytes(ConstBytes bytes);
+
+}  // namespace mrv

@@ -1,0 +1,41 @@
+#pragma once
+// mrv.toml: the settings of an installation, from which the host fills the common area.
+//
+//   [common_area]   one key per field the module reads (see area_settings.cpp)
+//   [clock]         date = "YYYYMMDD", time = "hhmmsscc": a fixed clock (both optional)
+//   [store]         synchronous_full = true: every commit flushed to the disk
+//   [formatting]    account_mask = "9999-99-99-9999": the account formatter's mask
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/area_settings.h"
+
+namespace mrv {
+
+struct InstallationSettings {
+  std::map<std::string, std::string> area;  // [common_area] values by key, every key present
+  std::optional<std::string> clockDate;
+  std::optional<std::string> clockTime;
+  bool synchronousFull = false;
+  std::string accountMask = "9999-99-99-9999";
+};
+
+// The text of a new installation's mrv.toml: every setting with its default and a comment.
+std::string defaultSettingsText(std::string_view runDate);
+
+// Reads and checks mrv.toml; an unknown key or a value that does not fit its field is a
+// SettingsError naming the file and the key. Keys left out take their defaults.
+InstallationSettings readSettings(const std::filesystem::path& file);
+
+// Sets one [common_area] value (as --set FIELD=VALUE does), checked like the file's.
+void overrideAreaSetting(InstallationSettings& settings, std::string_view key,
+                         std::string_view value);
+
+// The common area of the settings: spaces, then every field of [common_area].
+void fillCommonArea(const InstallationSettings& settings, const CommonArea& ca);
+
+}  // namespace mrv

@@ -1,0 +1,63 @@
+#pragma once
+// An open file as one position block names it: the file, the open mode, the currency (the
+// key path and the place on it) and the buffers its operations work in, sized once at open.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/recordmanager/file_schema.h"
+
+namespace mrv::rm {
+
+enum class Place {
+  kNone,      // no current record: get next and previous answer 8
+  kOnRecord,  // on the record read or written last
+  kBetween,   // where a deleted record was: next and previous go on from there
+};
+
+struct Currency {
+  Place place = Place::kNone;
+  int keyNumber = 0;
+  std::vector<char> key;  // the key value of the place, in keyNumber's key
+  int64_t sequence = 0;   // the duplicate sequence of the place
+  int64_t recordId = 0;
+  int64_t version = 0;  // the record's version when this handle read or wrote it
+};
+
+struct Handle {
+  Handle(int64_t fileId, std::string fileName, const FileSpecification& specification,
+         bool readOnly)
+      : fileId(fileId),
+        fileName(std::move(fileName)),
+        schema(makeFileSchema(specification)),
+        readOnly(readOnly),
+        searchKey(schema.maxKeyLength),
+        record(schema.recordLength),
+        newKeys(schema.allKeysLength),
+        oldKeys(schema.allKeysLength),
+        newSequences(schema.keys.size()),
+        oldSequences(schema.keys.size()),
+        keyChanged(schema.keys.size()),
+        sequenceBytes(schema.keys.size() * 8) {
+    currency.key.resize(schema.maxKeyLength);
+  }
+
+  const int64_t fileId;
+  const std::string fileName;
+  const FileSchema schema;
+  const bool readOnly;
+  Currency currency;
+
+  // Work areas of one operation.
+  std::vector<char> searchKey;
+  std::vector<char> record;
+  std::vector<char> newKeys;
+  std::vector<char> oldKeys;
+  std::vector<int64_t> newSequences;
+  std::vector<int64_t> oldSequences;
+  std::vector<char> keyChanged;  // per key: its value changes in this update
+  std::vector<char> sequenceBytes;
+};
+
+}  // namespace mrv::rm

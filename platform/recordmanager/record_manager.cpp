@@ -1,0 +1,257 @@
+#include "platform/recordmanager/record_manager.h"
+
+#include <random>
+#include <stdexcept>
+
+#include "platform/recordmanager/handle.h"
+#include "platform/recordmanager/record_manager_impl.h"
+#include "platform/recordmanager/record_operations.h"
+#include "platform/recordmanager/store_files.h"
+#include "platform/recordmanager/store_schema.h"
+#include "platform/runtime/suite_path.h"
+
+namespace mrv::rm {
+
+namespace {
+
+constexpr int kModifierUnit = 100;
+constexpr int kConcurrentModifier = 1000;
+constexpr int kMaxLockBias = 400;
+
+// The operation without its modifiers, or -1 when the number is not one this record manager
+// runs. Only a transaction begin takes modifiers.
+int16_t baseOperation(int16_t operation) {
+  if (operation < 0) return -1;
+  const int base = operation % kModifierUnit;
+  int modifiers = operation - base;
+  if (base == kBeginTransaction) {
+    if (modifiers >= kConcurrentModifier) modifiers -= kConcurrentModifier;
+    if (modifiers > kMaxLockBias) return -1;
+  } else if (modifiers != 0) {
+    return -1;
+  }
+  if (base <= kCreate || base == kBeginTransaction || base == kEndTransaction ||
+      base == kAbortTransaction || base == kUnlock)
+    return static_cast<int16_t>(base);
+  return -1;
+}
+
+// SQLite ends a transaction by itself after some failures (a full disk, an I/O error); the
+// client's next end then answers an I/O error.
+void noteLostTransaction(Connection& connection) {
+  if (connection.clientTransaction && sqlite3_get_autocommit(connection.db())) {
+    connection.clientTransaction = false;
+    connection.clientTransactionLost = true;
+  }
+}
+
+uint64_t randomWord(std::random_device& device) {
+  return static_cast<uint64_t>(device()) << 32 | device();
+}
+
+}  // namespace
+
+std::unique_ptr<RecordManager> RecordManager::open(const std::filesystem::path& storePath,
+                                                   Options options) {
+  std::string error;
+  std::unique_ptr<Connection> first = Connection::open(storePath, options, error);
+  if (!first) throw std::runtime_error("record store " + storePath.string() + ": " + error);
+  prepareStore(*first, options.lockWaitMilliseconds);
+  std::random_device device;
+  const uint64_t objectId = randomWord(device);
+  const uint64_t secret = randomWord(device);
+  const uint64_t versionSeed = randomWord(device);
+  return std::unique_ptr<RecordManager>(new RecordManager(std::make_unique<Impl>(
+      storePath, options, std::move(first), objectId, secret, versionSeed)));
+}
+
+RecordManager::RecordManager(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+RecordManager::~RecordManager() = default;
+
+int16_t RecordManager::call(int16_t operation, PositionBlock position, std::span<char> data,
+                            uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
+                            std::string_view clientTag, uint16_t clientNumber) {
+  return impl_->call(operation, position, data, dataLength, key, keyNumber, clientTag,
+                     clientNumber);
+}
+
+bool RecordManager::fileExists(std::string_view path) { return impl_->fileExists(path); }
+bool RecordManager::removeFile(std::string_view path) { return impl_->removeFile(path); }
+std::optional<FileInfo> RecordManager::fileInfo(std::string_view path) {
+  return impl_->fileInfo(path);
+}
+std::vector<FileInfo> RecordManager::listFiles() { return impl_->listFiles(); }
+std::vector<std::string> RecordManager::dumpRecords(std::string_view path, int keyNumber) {
+  return impl_->dumpRecords(path, keyNumber);
+}
+void RecordManager::setFaultHook(FaultHook hook) { impl_->setFaultHook(std::move(hook)); }
+
+RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
+                          std::unique_ptr<Connection> first, uint64_t objectId, uint64_t secret,
+                          uint64_t versionSeed)
+    : storePath_(std::move(storePath)),
+      options_(options),
+      service_(std::move(first)),
+      handles_(objectId, secret),
+      versions_(versionSeed) {}
+
+Connection* RecordManager::Impl::client(std::string_view tag, uint16_t number) {
+  tag = trimRight(tag);
+  if (lastClient_ && number == lastNumber_ && tag == lastTag_) return lastClient_;
+  std::string key(tag);
+  key.push_back('\0');
+  key += std::to_string(number);
+  std::unique_ptr<Connection>& connection = clients_[key];
+  if (!connection) {
+    std::string error;
+    connection = Connection::open(storePath_, options_, error);
+    if (!connection) {
+      clients_.erase(key);
+      return nullptr;
+    }
+  }
+  lastTag_.assign(tag);
+  lastNumber_ = number;
+  lastClient_ = connection.get();
+  return lastClient_;
+}
+
+std::optional<int16_t> RecordManager::Impl::fault(int16_t operation, std::string_view file) const {
+  if (!faultHook_) return std::nullopt;
+  return faultHook_(operation, file);
+}
+
+int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std::span<char> data,
+                                  uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
+                                  std::string_view clientTag, uint16_t clientNumber) {
+  const int16_t base = baseOperation(operation);
+  if (base < 0) return status::kInvalidOperation;
+  if (base != kOpen && base != kCreate && base != kBeginTransaction && base != kEndTransaction &&
+      base != kAbortTransaction)
+    return handleOperation(base, position, data, dataLength, key, keyNumber, clientTag,
+                           clientNumber);
+
+  std::string name;
+  if (base == kOpen || base == kCreate) {
+    if (const int16_t s = storeNameOf(key, name); s != status::kOk) return s;
+  }
+  if (const auto injected = fault(base, name)) return *injected;
+  Connection* connection = client(clientTag, clientNumber);
+  if (!connection) return status::kIoError;
+  int16_t result;
+  if (base == kOpen)
+    result = open(position, key, keyNumber, *connection);
+  else if (base == kCreate)
+    result = create(data, dataLength, key, keyNumber, *connection);
+  else
+    result = transaction(base, *connection);
+  noteLostTransaction(*connection);
+  return result;
+}
+
+int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path,
+                                  int16_t mode, Connection& connection) {
+  if (mode != kOpenNormal && mode != kOpenAccelerated && mode != kOpenReadOnly)
+    return status::kInvalidKeyNumber;
+  // A block reused for an open no longer names the handle it named before.
+  handles_.close(position);
+  std::string name;
+  storeNameOf(path, name);
+  StoredFile file;
+  if (const int16_t s = findFile(connection, name, file); s != status::kOk) return s;
+  handles_.add(std::make_unique<Handle>(file.fileId, std::move(name), file.specification,
+                                        mode == kOpenReadOnly),
+               position);
+  return status::kOk;
+}
+
+int16_t RecordManager::Impl::create(std::span<const char> data, uint16_t dataLength,
+                                    std::span<const char> path, int16_t mode,
+                                    Connection& connection) {
+  if (mode != kCreateReplace && mode != kCreateKeepExisting) return status::kInvalidKeyNumber;
+  if (data.size() < dataLength) return status::kDataBufferTooShort;
+  FileSpecification specification;
+  if (const int16_t s = decodeFileSpecification(data.first(dataLength), specification);
+      s != status::kOk)
+    return s;
+  std::string name;
+  storeNameOf(path, name);
+
+  WriteScope scope(connection);
+  if (const int16_t s = scope.begin(); s != status::kOk) return s;
+  int64_t existing = 0;
+  const int16_t found = findFileId(connection, name, existing);
+  if (found == status::kOk) {
+    if (mode == kCreateKeepExisting) return status::kFileExists;
+    if (const int16_t s = rm::removeFile(connection, existing); s != status::kOk) return s;
+  } else if (found != status::kFileNotFound) {
+    return found;
+  }
+  if (const int16_t s = insertFile(connection, name, specification); s != status::kOk) return s;
+  return scope.commit();
+}
+
+int16_t RecordManager::Impl::transaction(int16_t operation, Connection& connection) {
+  if (operation == kBeginTransaction) {
+    if (connection.clientTransaction) return status::kTransactionActive;
+    connection.clientTransactionLost = false;
+    if (const int rc = connection.run(Sql::kBeginImmediate); rc != SQLITE_OK)
+      return statusFromSqlite(rc);
+    connection.clientTransaction = true;
+    return status::kOk;
+  }
+  if (!connection.clientTransaction) {
+    if (!connection.clientTransactionLost) return status::kNoTransaction;
+    connection.clientTransactionLost = false;
+    return operation == kEndTransaction ? status::kIoError : status::kOk;
+  }
+  connection.clientTransaction = false;
+  if (operation == kAbortTransaction) {
+    connection.run(Sql::kRollback);
+    return status::kOk;
+  }
+  if (const int rc = connection.run(Sql::kCommit); rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(connection.db())) connection.run(Sql::kRollback);
+    return rc == SQLITE_BUSY ? status::kIoError : statusFromSqlite(rc);
+  }
+  return status::kOk;
+}
+
+int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock position,
+                                             std::span<char> data, uint16_t& dataLength,
+                                             std::span<char> key, int16_t keyNumber,
+                                             std::string_view clientTag, uint16_t clientNumber) {
+  const HandleTable::Lookup found = handles_.find(position);
+  if (!found.handle) return found.status;
+  Handle& handle = *found.handle;
+  if (const auto injected = fault(operation, handle.fileName)) return *injected;
+  if (operation == kClose) {
+    handles_.close(position);
+    return status::kOk;
+  }
+  // Records are never locked outside a transaction: conflicts are found by version.
+  if (operation == kUnlock) return status::kOk;
+
+  Connection* connection = client(clientTag, clientNumber);
+  if (!connection) return status::kIoError;
+  CallBuffers buffers{data, dataLength, key, keyNumber};
+  int16_t result;
+  switch (operation) {
+    case kInsert:
+      result = insertRecord(*connection, handle, buffers, static_cast<int64_t>(versions_()));
+      break;
+    case kUpdate:
+      result = updateRecord(*connection, handle, buffers, static_cast<int64_t>(versions_()));
+      break;
+    case kDelete:
+      result = deleteRecord(*connection, handle);
+      break;
+    default:
+      result = readRecord(*connection, handle, operation, buffers);
+      break;
+  }
+  noteLostTransaction(*connection);
+  return result;
+}
+
+}  // namespace mrv::rm

@@ -1,0 +1,66 @@
+#pragma once
+// The inside of a RecordManager: its clients' connections, its handles and the dispatch of
+// the nine-argument call.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/recordmanager/handle_table.h"
+#include "platform/recordmanager/record_manager.h"
+#include "platform/recordmanager/sqlite_connection.h"
+
+namespace mrv::rm {
+
+class RecordManager::Impl {
+ public:
+  Impl(std::filesystem::path storePath, Options options, std::unique_ptr<Connection> first,
+       uint64_t objectId, uint64_t secret, uint64_t versionSeed);
+
+  int16_t call(int16_t operation, PositionBlock position, std::span<char> data,
+               uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
+               std::string_view clientTag, uint16_t clientNumber);
+
+  bool fileExists(std::string_view path);
+  bool removeFile(std::string_view path);
+  std::optional<FileInfo> fileInfo(std::string_view path);
+  std::vector<FileInfo> listFiles();
+  std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
+  void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+
+ private:
+  // The client's connection, opened at its first call; null when it cannot be opened.
+  Connection* client(std::string_view tag, uint16_t number);
+  // The connection of the services (see record_manager.h).
+  Connection* serviceConnection();
+  std::optional<int16_t> fault(int16_t operation, std::string_view file) const;
+
+  int16_t open(PositionBlock position, std::span<const char> path, int16_t mode,
+               Connection& connection);
+  int16_t create(std::span<const char> data, uint16_t dataLength, std::span<const char> path,
+                 int16_t mode, Connection& connection);
+  int16_t transaction(int16_t operation, Connection& connection);
+  int16_t handleOperation(int16_t operation, PositionBlock position, std::span<char> data,
+                          uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
+                          std::string_view clientTag, uint16_t clientNumber);
+
+  const std::filesystem::path storePath_;
+  const Options options_;
+  std::unordered_map<std::string, std::unique_ptr<Connection>> clients_;
+  // The client of the last call, looked up again without building its key.
+  std::string lastTag_;
+  uint16_t lastNumber_ = 0;
+  Connection* lastClient_ = nullptr;
+  std::unique_ptr<Connection> service_;
+  HandleTable handles_;
+  // Record versions: random, so no two writes share one (see record_operations.h).
+  std::mt19937_64 versions_;
+  FaultHook faultHook_;
+};
+
+}  // namespace mrv::rm

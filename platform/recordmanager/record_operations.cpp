@@ -1,0 +1,331 @@
+#include "platform/recordmanager/record_operations.h"
+
+#include <cstring>
+#include <functional>
+
+#include "platform/recordmanager/store_files.h"
+
+namespace mrv::rm {
+
+namespace {
+
+std::span<const char> keyIn(const Handle& handle, const std::vector<char>& keys, int keyNumber) {
+  const KeyDefinition& key = handle.schema.keys[static_cast<std::size_t>(keyNumber)];
+  return {keys.data() + key.offset, key.length};
+}
+
+bool overlaps(std::span<const char> a, std::span<const char> b) {
+  const std::less<const char*> before;
+  return before(a.data(), b.data() + b.size()) && before(b.data(), a.data() + a.size());
+}
+
+// The key of the record goes to the key buffer; an overlapping data buffer (the record as its
+// own key buffer) is given the record back, so the record wins.
+void deliverKey(std::span<const char> keyValue, CallBuffers& buffers,
+                std::span<const char> record) {
+  std::memcpy(buffers.key.data(), keyValue.data(), keyValue.size());
+  if (overlaps(buffers.key, buffers.data))
+    std::memmove(buffers.data.data(), record.data(), record.size());
+}
+
+void encodeSequences(const std::vector<int64_t>& sequences, std::vector<char>& bytes) {
+  for (std::size_t k = 0; k < sequences.size(); ++k) {
+    auto value = static_cast<uint64_t>(sequences[k]);
+    for (std::size_t b = 0; b < 8; ++b) bytes[k * 8 + b] = static_cast<char>(value >> (8 * b));
+  }
+}
+
+bool decodeSequences(std::span<const char> bytes, std::vector<int64_t>& sequences) {
+  if (bytes.size() != sequences.size() * 8) return false;
+  for (std::size_t k = 0; k < sequences.size(); ++k) {
+    uint64_t value = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[k * 8 + b])) << (8 * b);
+    sequences[k] = static_cast<int64_t>(value);
+  }
+  return true;
+}
+
+// The file's next sequence number; 3006 when the file is gone.
+int16_t nextSequence(Connection& connection, const Handle& handle, int64_t& sequence) {
+  Query query(connection, Sql::kNextSequence);
+  query.bind(1, handle.fileId);
+  const int rc = query.step();
+  if (rc == SQLITE_DONE) return status::kReopen;
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  sequence = query.integer(0);
+  return status::kOk;
+}
+
+// 3006 when the handle's file is gone, otherwise the status given.
+int16_t unlessFileGone(Connection& connection, const Handle& handle, int16_t otherwise) {
+  bool alive = false;
+  if (const int16_t s = fileAlive(connection, handle.fileId, alive); s != status::kOk) return s;
+  return alive ? otherwise : status::kReopen;
+}
+
+int16_t insertKeyEntry(Connection& connection, const Handle& handle, int keyNumber,
+                       std::span<const char> keyValue, int64_t sequence, int64_t recordId) {
+  Query query(connection, Sql::kInsertKey);
+  query.bind(1, handle.fileId)
+      .bind(2, keyNumber)
+      .bind(3, keyValue)
+      .bind(4, sequence)
+      .bind(5, recordId);
+  const int rc = query.step();
+  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
+}
+
+int16_t deleteKeyEntry(Connection& connection, const Handle& handle, int keyNumber,
+                       std::span<const char> keyValue, int64_t sequence) {
+  Query query(connection, Sql::kDeleteKey);
+  query.bind(1, handle.fileId).bind(2, keyNumber).bind(3, keyValue).bind(4, sequence);
+  const int rc = query.step();
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  // A key entry missing for a stored record means a damaged store.
+  return sqlite3_changes(connection.db()) == 1 ? status::kOk : status::kIoError;
+}
+
+// Reads the handle's current record as stored into oldKeys and oldSequences, after checking
+// that it is the version the handle read: 80 when it changed or vanished, 3006 when the file
+// is gone.
+int16_t loadCurrentRecord(Connection& connection, Handle& handle) {
+  Query query(connection, Sql::kSelectRecord);
+  query.bind(1, handle.currency.recordId).bind(2, handle.fileId);
+  const int rc = query.step();
+  if (rc == SQLITE_DONE) return unlessFileGone(connection, handle, status::kConflict);
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  if (query.integer(0) != handle.currency.version) return status::kConflict;
+  const std::span<const char> stored = query.blob(2);
+  if (stored.size() != handle.schema.recordLength ||
+      !decodeSequences(query.blob(1), handle.oldSequences))
+    return status::kIoError;
+  buildAllKeys(handle.schema, stored.data(), handle.oldKeys.data());
+  return status::kOk;
+}
+
+void placeOn(Handle& handle, int keyNumber, std::span<const char> keyValue, int64_t sequence,
+             int64_t recordId, int64_t version) {
+  Currency& currency = handle.currency;
+  currency.place = Place::kOnRecord;
+  currency.keyNumber = keyNumber;
+  std::memcpy(currency.key.data(), keyValue.data(), keyValue.size());
+  currency.sequence = sequence;
+  currency.recordId = recordId;
+  currency.version = version;
+}
+
+// The checks every write of a record shares; copies the record into the handle.
+int16_t checkWrite(const Handle& handle, const CallBuffers& buffers) {
+  if (handle.readOnly) return status::kAccessDenied;
+  if (!handle.schema.hasKey(buffers.keyNumber)) return status::kInvalidKeyNumber;
+  if (buffers.dataLength != handle.schema.recordLength) return status::kWrongDataLength;
+  if (buffers.data.size() < handle.schema.recordLength) return status::kDataBufferTooShort;
+  if (buffers.key.size() < handle.schema.keys[static_cast<std::size_t>(buffers.keyNumber)].length)
+    return status::kKeyBufferTooShort;
+  return status::kOk;
+}
+
+Sql readStatement(int16_t operation) {
+  switch (operation) {
+    case kGetEqual:
+      return Sql::kGetEqual;
+    case kGetNext:
+      return Sql::kGetNext;
+    case kGetPrevious:
+      return Sql::kGetPrevious;
+    case kGetGreater:
+      return Sql::kGetGreater;
+    case kGetGreaterOrEqual:
+      return Sql::kGetGreaterOrEqual;
+    case kGetLess:
+      return Sql::kGetLess;
+    case kGetLessOrEqual:
+      return Sql::kGetLessOrEqual;
+    case kGetFirst:
+      return Sql::kGetFirst;
+    default:
+      return Sql::kGetLast;
+  }
+}
+
+}  // namespace
+
+int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
+                     int64_t version) {
+  if (const int16_t s = checkWrite(handle, buffers); s != status::kOk) return s;
+  const FileSchema& schema = handle.schema;
+  std::memcpy(handle.record.data(), buffers.data.data(), schema.recordLength);
+  buildAllKeys(schema, handle.record.data(), handle.newKeys.data());
+
+  WriteScope scope(connection);
+  if (const int16_t s = scope.begin(); s != status::kOk) return s;
+  int64_t sequence = 0;
+  if (const int16_t s = nextSequence(connection, handle, sequence); s != status::kOk) return s;
+  for (std::size_t k = 0; k < schema.keys.size(); ++k)
+    handle.newSequences[k] = schema.keys[k].duplicates ? sequence : 0;
+  encodeSequences(handle.newSequences, handle.sequenceBytes);
+
+  int64_t recordId = 0;
+  {
+    Query query(connection, Sql::kInsertRecord);
+    query.bind(1, handle.fileId)
+        .bind(2, version)
+        .bind(3, handle.sequenceBytes)
+        .bind(4, handle.record);
+    if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
+    recordId = sqlite3_last_insert_rowid(connection.db());
+  }
+  for (std::size_t k = 0; k < schema.keys.size(); ++k) {
+    const int keyNumber = static_cast<int>(k);
+    if (const int16_t s = insertKeyEntry(connection, handle, keyNumber,
+                                         keyIn(handle, handle.newKeys, keyNumber),
+                                         handle.newSequences[k], recordId);
+        s != status::kOk)
+      return s;
+  }
+  if (const int16_t s = scope.commit(); s != status::kOk) return s;
+
+  const std::span<const char> keyValue = keyIn(handle, handle.newKeys, buffers.keyNumber);
+  placeOn(handle, buffers.keyNumber, keyValue,
+          handle.newSequences[static_cast<std::size_t>(buffers.keyNumber)], recordId, version);
+  deliverKey(keyValue, buffers, handle.record);
+  return status::kOk;
+}
+
+int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
+                     int64_t version) {
+  if (const int16_t s = checkWrite(handle, buffers); s != status::kOk) return s;
+  if (handle.currency.place != Place::kOnRecord) return status::kInvalidPositioning;
+  const FileSchema& schema = handle.schema;
+  std::memcpy(handle.record.data(), buffers.data.data(), schema.recordLength);
+  buildAllKeys(schema, handle.record.data(), handle.newKeys.data());
+
+  WriteScope scope(connection);
+  if (const int16_t s = scope.begin(); s != status::kOk) return s;
+  if (const int16_t s = loadCurrentRecord(connection, handle); s != status::kOk) return s;
+
+  // A key whose value changes moves: a duplicate after the new value's duplicates.
+  bool duplicateMoves = false;
+  for (std::size_t k = 0; k < schema.keys.size(); ++k) {
+    const int keyNumber = static_cast<int>(k);
+    handle.keyChanged[k] = std::memcmp(keyIn(handle, handle.oldKeys, keyNumber).data(),
+                              keyIn(handle, handle.newKeys, keyNumber).data(),
+                              schema.keys[k].length) != 0;
+    if (handle.keyChanged[k] && !schema.keys[k].modifiable) return status::kKeyNotModifiable;
+    duplicateMoves = duplicateMoves || (handle.keyChanged[k] && schema.keys[k].duplicates);
+  }
+  int64_t sequence = 0;
+  if (duplicateMoves) {
+    if (const int16_t s = nextSequence(connection, handle, sequence); s != status::kOk) return s;
+  }
+  for (std::size_t k = 0; k < schema.keys.size(); ++k) {
+    if (!handle.keyChanged[k]) {
+      handle.newSequences[k] = handle.oldSequences[k];
+      continue;
+    }
+    const int keyNumber = static_cast<int>(k);
+    handle.newSequences[k] = schema.keys[k].duplicates ? sequence : 0;
+    if (const int16_t s = deleteKeyEntry(connection, handle, keyNumber,
+                                         keyIn(handle, handle.oldKeys, keyNumber),
+                                         handle.oldSequences[k]);
+        s != status::kOk)
+      return s;
+    if (const int16_t s = insertKeyEntry(connection, handle, keyNumber,
+                                         keyIn(handle, handle.newKeys, keyNumber),
+                                         handle.newSequences[k], handle.currency.recordId);
+        s != status::kOk)
+      return s;
+  }
+  encodeSequences(handle.newSequences, handle.sequenceBytes);
+  {
+    Query query(connection, Sql::kUpdateRecord);
+    query.bind(1, handle.currency.recordId)
+        .bind(2, version)
+        .bind(3, handle.sequenceBytes)
+        .bind(4, handle.record);
+    if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
+  }
+  if (const int16_t s = scope.commit(); s != status::kOk) return s;
+
+  const std::span<const char> keyValue = keyIn(handle, handle.newKeys, buffers.keyNumber);
+  placeOn(handle, buffers.keyNumber, keyValue,
+          handle.newSequences[static_cast<std::size_t>(buffers.keyNumber)],
+          handle.currency.recordId, version);
+  deliverKey(keyValue, buffers, handle.record);
+  return status::kOk;
+}
+
+int16_t deleteRecord(Connection& connection, Handle& handle) {
+  if (handle.readOnly) return status::kAccessDenied;
+  if (handle.currency.place != Place::kOnRecord) return status::kInvalidPositioning;
+  WriteScope scope(connection);
+  if (const int16_t s = scope.begin(); s != status::kOk) return s;
+  if (const int16_t s = loadCurrentRecord(connection, handle); s != status::kOk) return s;
+  for (std::size_t k = 0; k < handle.schema.keys.size(); ++k) {
+    const int keyNumber = static_cast<int>(k);
+    if (const int16_t s = deleteKeyEntry(connection, handle, keyNumber,
+                                         keyIn(handle, handle.oldKeys, keyNumber),
+                                         handle.oldSequences[k]);
+        s != status::kOk)
+      return s;
+  }
+  {
+    Query query(connection, Sql::kDeleteRecord);
+    query.bind(1, handle.currency.recordId);
+    if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
+  }
+  if (const int16_t s = scope.commit(); s != status::kOk) return s;
+  handle.currency.place = Place::kBetween;
+  return status::kOk;
+}
+
+int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
+                   CallBuffers& buffers) {
+  const FileSchema& schema = handle.schema;
+  Currency& currency = handle.currency;
+  const bool walks = operation == kGetNext || operation == kGetPrevious;
+  const bool takesKeyValue = !walks && operation != kGetFirst && operation != kGetLast;
+  if (walks && currency.place == Place::kNone) return status::kInvalidPositioning;
+  const int keyNumber = walks ? currency.keyNumber : buffers.keyNumber;
+  if (!schema.hasKey(keyNumber)) return status::kInvalidKeyNumber;
+  const KeyDefinition& key = schema.keys[static_cast<std::size_t>(keyNumber)];
+  if (buffers.key.size() < key.length) return status::kKeyBufferTooShort;
+  if (buffers.data.size() < schema.recordLength || buffers.dataLength < schema.recordLength)
+    return status::kDataBufferTooShort;
+
+  // The value searched from is copied first: the buffers are written before the query ends.
+  const std::span<const char> searchKey(handle.searchKey.data(), key.length);
+  if (walks)
+    std::memcpy(handle.searchKey.data(), currency.key.data(), key.length);
+  else if (takesKeyValue)
+    std::memcpy(handle.searchKey.data(), buffers.key.data(), key.length);
+
+  Query query(connection, readStatement(operation));
+  query.bind(1, handle.fileId).bind(2, keyNumber);
+  if (walks || takesKeyValue) query.bind(3, searchKey);
+  if (walks) query.bind(4, currency.sequence);
+  const int rc = query.step();
+  if (rc == SQLITE_DONE) {
+    if (!walks) currency.place = Place::kNone;
+    return unlessFileGone(connection, handle,
+                          operation == kGetEqual ? status::kKeyNotFound : status::kEndOfFile);
+  }
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  const std::span<const char> stored = query.blob(3);
+  if (stored.size() != schema.recordLength) return status::kIoError;
+
+  currency.place = Place::kOnRecord;
+  currency.keyNumber = keyNumber;
+  buildKey(key, stored.data(), currency.key.data());
+  currency.sequence = query.integer(0);
+  currency.recordId = query.integer(1);
+  currency.version = query.integer(2);
+  std::memcpy(buffers.key.data(), currency.key.data(), key.length);
+  std::memmove(buffers.data.data(), stored.data(), stored.size());
+  buffers.dataLength = schema.recordLength;
+  return status::kOk;
+}
+
+}  // namespace mrv::rm
+

@@ -1,0 +1,199 @@
+#include "platform/recordmanager/sqlite_connection.h"
+
+#include <string>
+
+namespace mrv::rm {
+
+namespace {
+
+// The reads of the nine get operations: the key entry and its record in one statement, the
+// key table driving (CROSS JOIN keeps that order). Duplicates are ordered by their sequence
+// column, which the primary key covers, so every read is one seek.
+#define RM_READ_HEAD                                                                   \
+  "SELECT k.sequence, k.record_id, r.version, r.bytes FROM rm_keys AS k CROSS JOIN " \
+  "rm_records AS r ON r.record_id = k.record_id WHERE k.file_id = ?1 AND k.key_number = ?2 "
+#define RM_FORWARD " ORDER BY k.key_bytes, k.sequence LIMIT 1"
+#define RM_BACKWARD " ORDER BY k.key_bytes DESC, k.sequence DESC LIMIT 1"
+
+constexpr const char* kSqlTexts[] = {
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SAVEPOINT rm_operation",
+    "RELEASE rm_operation",
+    "ROLLBACK TO rm_operation",
+    "SELECT file_id, specification FROM rm_files WHERE name = ?1",
+    "SELECT 1 FROM rm_files WHERE file_id = ?1",
+    "INSERT INTO rm_files(name, record_length, key_count, specification) VALUES(?1, ?2, ?3, ?4)",
+    "DELETE FROM rm_records WHERE record_id IN "
+    "(SELECT record_id FROM rm_keys WHERE file_id = ?1 AND key_number = 0)",
+    "DELETE FROM rm_keys WHERE file_id = ?1",
+    "DELETE FROM rm_files WHERE file_id = ?1",
+    "SELECT file_id, name, specification FROM rm_files ORDER BY name",
+    "SELECT count(*) FROM rm_keys WHERE file_id = ?1 AND key_number = 0",
+    "UPDATE rm_files SET sequence = sequence + 1 WHERE file_id = ?1 RETURNING sequence",
+    "INSERT INTO rm_records(file_id, version, key_sequences, bytes) VALUES(?1, ?2, ?3, ?4)",
+    "SELECT version, key_sequences, bytes FROM rm_records WHERE record_id = ?1 AND file_id = ?2",
+    "UPDATE rm_records SET version = ?2, key_sequences = ?3, bytes = ?4 WHERE record_id = ?1",
+    "DELETE FROM rm_records WHERE record_id = ?1",
+    "INSERT INTO rm_keys(file_id, key_number, key_bytes, sequence, record_id) "
+    "VALUES(?1, ?2, ?3, ?4, ?5)",
+    "DELETE FROM rm_keys WHERE file_id = ?1 AND key_number = ?2 AND key_bytes = ?3 "
+    "AND sequence = ?4",
+    RM_READ_HEAD "AND k.key_bytes = ?3 ORDER BY k.sequence LIMIT 1",
+    RM_READ_HEAD "AND k.key_bytes > ?3" RM_FORWARD,
+    RM_READ_HEAD "AND k.key_bytes >= ?3" RM_FORWARD,
+    RM_READ_HEAD "AND k.key_bytes < ?3" RM_BACKWARD,
+    RM_READ_HEAD "AND k.key_bytes <= ?3" RM_BACKWARD,
+    RM_READ_HEAD RM_FORWARD,
+    RM_READ_HEAD RM_BACKWARD,
+    RM_READ_HEAD "AND (k.key_bytes, k.sequence) > (?3, ?4)" RM_FORWARD,
+    RM_READ_HEAD "AND (k.key_bytes, k.sequence) < (?3, ?4)" RM_BACKWARD,
+    "SELECT r.bytes FROM rm_keys AS k CROSS JOIN rm_records AS r ON r.record_id = k.record_id "
+    "WHERE k.file_id = ?1 AND k.key_number = ?2 ORDER BY k.key_bytes, k.sequence",
+};
+static_assert(std::size(kSqlTexts) == static_cast<std::size_t>(Sql::kCount));
+
+#undef RM_READ_HEAD
+#undef RM_FORWARD
+#undef RM_BACKWARD
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
+                                             const Options& options, std::string& error) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<Connection> connection(new Connection(db));
+  sqlite3_busy_timeout(db, options.lockWaitMilliseconds);
+  const std::string pragmas = std::string("PRAGMA synchronous = ") +
+                              (options.synchronousFull ? "FULL" : "NORMAL") +
+                              "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes);
+  if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return nullptr;
+  }
+  return connection;
+}
+
+Connection::~Connection() {
+  for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Connection::statement(Sql id) {
+  sqlite3_stmt*& statement = statements_[static_cast<std::size_t>(id)];
+  if (!statement)
+    sqlite3_prepare_v3(db_, kSqlTexts[static_cast<std::size_t>(id)], -1,
+                       SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  return statement;
+}
+
+int Connection::run(Sql id) {
+  Query query(*this, id);
+  const int rc = query.step();
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+Query& Query::bind(int index, int64_t value) {
+  if (statement_ && bindError_ == SQLITE_OK)
+    bindError_ = sqlite3_bind_int64(statement_, index, value);
+  return *this;
+}
+
+Query& Query::bind(int index, std::span<const char> blob) {
+  if (statement_ && bindError_ == SQLITE_OK)
+    bindError_ = sqlite3_bind_blob(statement_, index, blob.data(), static_cast<int>(blob.size()),
+                                   SQLITE_STATIC);
+  return *this;
+}
+
+Query& Query::bindText(int index, std::string_view text) {
+  if (statement_ && bindError_ == SQLITE_OK)
+    bindError_ = sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_STATIC);
+  return *this;
+}
+
+int Query::step() {
+  if (!statement_) return SQLITE_ERROR;
+  if (bindError_ != SQLITE_OK) return bindError_;
+  return sqlite3_step(statement_);
+}
+
+std::span<const char> Query::blob(int column) const {
+  const char* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+  const int size = sqlite3_column_bytes(statement_, column);
+  return {data, static_cast<std::size_t>(data ? size : 0)};
+}
+
+std::string_view Query::text(int column) const {
+  const char* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  const int size = sqlite3_column_bytes(statement_, column);
+  return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view{};
+}
+
+int16_t statusFromSqlite(int resultCode) {
+  switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return status::kLocked;
+    case SQLITE_FULL:
+      return status::kStoreFull;
+    case SQLITE_CONSTRAINT:
+      return status::kDuplicateKey;
+    default:
+      return status::kIoError;
+  }
+}
+
+WriteScope::~WriteScope() {
+  if (open_) rollback();
+}
+
+int16_t WriteScope::begin() {
+  const int rc =
+      connection_.run(connection_.clientTransaction ? Sql::kSavepoint : Sql::kBeginImmediate);
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  open_ = true;
+  return status::kOk;
+}
+
+int16_t WriteScope::commit() {
+  const int rc = connection_.run(connection_.clientTransaction ? Sql::kRelease : Sql::kCommit);
+  if (rc != SQLITE_OK) {
+    rollback();
+    return statusFromSqlite(rc);
+  }
+  open_ = false;
+  return status::kOk;
+}
+
+void WriteScope::rollback() {
+  open_ = false;
+  if (connection_.clientTransaction) {
+    // Either may fail when SQLite already rolled the whole transaction back; the caller
+    // finds that out from the connection's autocommit state.
+    connection_.run(Sql::kRollbackToSavepoint);
+    connection_.run(Sql::kRelease);
+  } else if (!sqlite3_get_autocommit(connection_.db())) {
+    connection_.run(Sql::kRollback);
+  }
+}
+
+ReadScope::ReadScope(Connection& connection) : connection_(connection) {
+  if (sqlite3_get_autocommit(connection_.db()))
+    open_ = connection_.run(Sql::kBegin) == SQLITE_OK;
+}
+
+ReadScope::~ReadScope() {
+  if (open_) connection_.run(Sql::kCommit);
+}
+
+}  // namespace mrv::rm

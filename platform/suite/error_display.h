@@ -1,0 +1,39 @@
+#pragma once
+// The suite's error display: the report lines that SQALR31 and the other routines show.
+//
+// Every report goes to standard error as one line and is kept in the runtime's journal, where
+// the host lists it after a run and a test can read it back.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "COPYS/codecs.h"
+
+namespace mrv {
+
+class Runtime;
+
+// One failed record-manager call as SQALR31 reports it.
+struct ErrorReport {
+  std::string programs;  // the programs running, outermost first: "FMRVT06A > FMRVA02"
+  std::string label;     // the 8-character file label, as given
+  int operation = 0;
+  int status = 0;
+};
+
+std::string formatErrorReport(const ErrorReport& report);
+// Reads back a line made by formatErrorReport; nullopt for any other line.
+std::optional<ErrorReport> parseErrorReport(std::string_view line);
+
+// The programs running below the routine that reports, outermost first, joined by " > ".
+std::string runningPrograms(const Runtime& rt);
+
+// Shows one line: standard error and the journal's error list.
+void displayError(Runtime& rt, const std::string& line);
+
+// Text fit for one line of a report: control characters and bytes that cannot be printed
+// become '?', so a field never breaks or hides a line.
+std::string printableText(ConstBytes text);
+
+}  // namespace mrv

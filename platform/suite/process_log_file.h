@@ -1,0 +1,22 @@
+#pragma once
+// The process log of an installation: a text file in the data root, one line per
+// ProcessLogRecord, appended by Snoza04 outside any record-manager transaction (a run that is
+// aborted still leaves its log).
+
+#include <filesystem>
+#include <string>
+
+#include "COPYS/codecs.h"
+
+namespace mrv {
+
+std::filesystem::path processLogPath(const std::filesystem::path& dataRoot);
+
+// The log line of a 325-byte ProcessLogRecord, e.g.
+//   start=20240105.10300000 end=20240105.10300100 program="Fmrva02" company="0001"
+//   user=00000001 station=00000001 environment=1 inserts=0000001 updates=0000000
+//   deletes=0000000 process="MRV" title="DAILY TRUST PROCESS"
+// (one line). Text fields lose their trailing spaces; bytes that cannot be printed show as '?'.
+std::string processLogLine(ConstBytes record);
+
+}  // namespace mrv

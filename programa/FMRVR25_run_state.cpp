@@ -1,0 +1,29 @@
+#include "programa/FMRVR25_run_state.h"
+
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/suite_path.h"
+#include "platform/suite/error_display.h"
+
+namespace mrv {
+
+void RunFailures::report(Runtime& rt, const std::string& what) {
+  ++count_;
+  // The programs running, outermost first, down to this one.
+  std::string programs;
+  for (const std::string& name : rt.callStack())
+    programs += (programs.empty() ? "" : " > ") + name;
+  displayError(rt, "error in " + programs + ": " + what);
+}
+
+std::string describeMovement(const MovementRecord& m) {
+  auto text = [](ConstBytes field) { return printableText(field); };
+  return "movement of company \"" + text(m.companyCode()) + "\" product \"" +
+         text(m.productType()) + "-" + text(m.productNumber()) + "\" currency " +
+         text(m.currencyCode()) + " accounting office " + text(m.accountingOffice()) +
+         " voucher office " + text(m.voucherOffice()) + " date " + text(m.movementDate()) +
+         " voucher " + text(ConstBytes(&m.voucherType(), 1)) + "-" + text(m.voucherNumber()) +
+         " account \"" + std::string(trimRight(text(m.accountCode()))) + "\" note " +
+         text(m.noteNumber()) + " side " + text(ConstBytes(&m.entrySide(), 1));
+}
+
+}  // namespace mrv

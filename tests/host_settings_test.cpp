@@ -1,0 +1,110 @@
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/installation.h"
+#include "tests/temp_dir.h"
+
+namespace mrv {
+namespace {
+
+std::filesystem::path writeFile(const TempDir& dir, const std::string& text) {
+  const auto path = dir.path() / "mrv.toml";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(HostSettings, DefaultsReadBackAndFillTheCommonArea) {
+  TempDir dir;
+  const auto settings = readSettings(writeFile(dir, defaultSettingsText("20240105")));
+  EXPECT_EQ(settings.area.at("company"), "0001");
+  EXPECT_EQ(settings.area.at("run_date"), "20240105");
+  EXPECT_FALSE(settings.clockDate);
+  EXPECT_FALSE(settings.synchronousFull);
+  EXPECT_EQ(settings.accountMask, "9999-99-99-9999");
+
+  std::vector<char> bytes(CommonArea::kSize, 'x');
+  const CommonArea ca(bytes);
+  fillCommonArea(settings, ca);
+  EXPECT_EQ(asText(ca.companyCode()), "0001");
+  EXPECT_EQ(asText(ca.runDate()), "20240105");
+  EXPECT_EQ(ca.environmentCode(), '1');
+  EXPECT_EQ(ca.driveLetter(), 'C');
+  EXPECT_EQ(ca.clientNumber(), 1);
+  EXPECT_EQ(ca.clientTag(), "MRV            ");
+  EXPECT_EQ(readBinary16(ca.integrationDataLength()), 3571);
+  EXPECT_EQ(asText(ca.integrationFilePath()).substr(0, 20), "C:\\SUITE\\INTEGRA.DAT");
+  EXPECT_EQ(ca.reversalFlag(), ' ');
+  EXPECT_TRUE(isAllSpaces(ca.messageArea()));  // fields not set are spaces
+}
+
+TEST(HostSettings, ValuesAndSectionsAreRead) {
+  TempDir dir;
+  const auto settings = readSettings(writeFile(dir,
+                                               "[common_area]\n"
+                                               "run_date = \"20240301\"\n"
+                                               "company = \"0002\"\n"
+                                               "client_number = 7\n"
+                                               "[clock]\ndate = \"20240301\"\ntime = \"09000000\"\n"
+                                               "[store]\nsynchronous_full = true\n"
+                                               "[formatting]\naccount_mask = \"99-99\"\n"));
+  EXPECT_EQ(settings.area.at("company"), "0002");
+  EXPECT_EQ(settings.area.at("client_number"), "7");
+  EXPECT_EQ(settings.area.at("user"), "00000001");  // default
+  EXPECT_EQ(settings.clockTime, "09000000");
+  EXPECT_TRUE(settings.synchronousFull);
+  EXPECT_EQ(settings.accountMask, "99-99");
+}
+
+TEST(HostSettings, BadSettingsAreRefusedByName) {
+  TempDir dir;
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[common_area]\nrun_date = \"20240105\"\ncompanny = \"0001\"\n", "companny"},
+      {"[common_area]\nrun_date = \"20241305\"\n", "run_date"},
+      {"[common_area]\nrun_date = \"20240105\"\nuser = \"1\"\n", "user takes exactly 8 digits"},
+      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"00001\"\n", "at most 4 characters"},
+      {"[common_area]\nrun_date = \"20240105\"\nclient_number = 70000\n", "client_number"},
+      {"[common_area]\nrun_date = \"20240105\"\nprocess_title = \"A\\nB\"\n", "process_title"},
+      {"[common_area]\n", "run_date"},
+      {"[common_area]\nrun_date = \"20240105\"\n[clock]\ntime = \"09000000\"\n", "fixed date"},
+      {"[common_area]\nrun_date = \"20240105\"\n[stores]\n", "stores"},
+      {"[common_area\n", "mrv.toml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      readSettings(writeFile(dir, c.text));
+      ADD_FAILURE() << "accepted";
+    } catch (const SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(HostSettings, OverridesAreCheckedLikeTheFile) {
+  InstallationSettings settings;
+  overrideAreaSetting(settings, "environment", "2");
+  EXPECT_EQ(settings.area.at("environment"), "2");
+  EXPECT_THROW(overrideAreaSetting(settings, "environment", "22"), SettingsError);
+  EXPECT_THROW(overrideAreaSetting(settings, "nosuch", "1"), SettingsError);
+}
+
+TEST(HostInstallation, InitRefusesAnExistingInstallationAndOpens) {
+  TempDir dir;
+  const auto root = dir.path() / "inst";
+  createInstallation(root, "20240105");
+  EXPECT_THROW(createInstallation(root, "20240105"), InstallationError);
+  Installation installation(root);
+  EXPECT_EQ(asText(installation.commonArea().runDate()), "20240105");
+  EXPECT_EQ(installation.runtime().setting("account_mask"), "9999-99-99-9999");
+  EXPECT_TRUE(installation.runtime().isRegistered("SQALA02"));
+  EXPECT_THROW(Installation(dir.path() / "none"), InstallationError);
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,219 @@
+// Clients of one store: transactions across files, the lock that makes others answer 84, the
+// version check that answers 80, files removed under an open handle (3006), also between
+// processes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tests/recordmanager_process_support.h"
+#include "tests/recordmanager_support.h"
+#include "tests/temp_dir.h"
+
+namespace mrv::rm {
+namespace {
+
+using testing::Block;
+using testing::Client;
+using testing::makeSpecification;
+
+constexpr uint16_t kLength = 12;
+const FileSpecification kSpecification = makeSpecification(kLength, {{false, {{1, 4}}}});
+
+std::string record(std::string_view code, std::string_view text) {
+  std::string r(code);
+  r += text;
+  r.resize(kLength, '.');
+  return r;
+}
+
+// One station: a record manager object on the shared store, a client and one open file.
+struct Station {
+  Station(const std::filesystem::path& store, std::string tag)
+      : manager(RecordManager::open(store)), client(*manager, std::move(tag)) {}
+  int16_t get(std::string code, std::string& out, Block* on = nullptr) {
+    return client.read(kGetEqual, on ? *on : block, code, out, 0, kLength);
+  }
+  std::unique_ptr<RecordManager> manager;
+  Client client;
+  Block block{};
+};
+
+class RecordManagerClients : public ::testing::Test {
+ protected:
+  std::filesystem::path store() const { return dir.path() / "records.sqlite"; }
+  TempDir dir;
+};
+
+template <class F>
+double millisecondsOf(F f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+TEST_F(RecordManagerClients, WritesWaitForAnotherClientsTransactionThenAnswerLocked) {
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  Station b(store(), "STATION-B");
+  ASSERT_EQ(b.client.open(b.block, "F:\\X.DAT"), 0);
+  // A second client of the same object is another station as well.
+  Client c(*a.manager, "STATION-C", 7);
+  Block cBlock{};
+  ASSERT_EQ(c.open(cBlock, "F:\\X.DAT"), 0);
+
+  ASSERT_EQ(a.client.begin(), 0);
+  ASSERT_EQ(a.client.insert(a.block, record("A001", "mine")), 0);
+  for (auto [client, block] : {std::pair{&b.client, &b.block}, std::pair{&c, &cBlock}}) {
+    int16_t s = 0;
+    const double waited = millisecondsOf([&] { s = client->insert(*block, record("B001", "x")); });
+    EXPECT_EQ(s, status::kLocked);
+    EXPECT_GE(waited, 150.0);
+    EXPECT_EQ(client->begin(), status::kLocked);
+    // Reads go on and see only what was committed.
+    std::string out, code = "A001";
+    EXPECT_EQ(client->read(kGetEqual, *block, code, out, 0, kLength), status::kKeyNotFound);
+  }
+  ASSERT_EQ(a.client.end(), 0);
+  std::string out;
+  EXPECT_EQ(b.get("A001", out), 0);
+  EXPECT_EQ(b.client.insert(b.block, record("B001", "x")), 0);
+  EXPECT_EQ(a.client.end(), status::kNoTransaction);
+  EXPECT_EQ(a.client.abort(), status::kNoTransaction);
+}
+
+TEST_F(RecordManagerClients, TransactionCoversEveryFileAndAbortLeavesNoTrace) {
+  Station a(store(), "STATION-A");
+  Block x{}, y{};
+  for (const char* path : {"F:\\X.DAT", "F:\\Y.DAT"}) ASSERT_EQ(a.client.create(path, kSpecification), 0);
+  ASSERT_EQ(a.client.open(x, "F:\\X.DAT"), 0);
+  ASSERT_EQ(a.client.open(y, "F:\\Y.DAT"), 0);
+  ASSERT_EQ(a.client.insert(x, record("K001", "before")), 0);
+
+  std::string out;
+  ASSERT_EQ(a.client.begin(), 0);
+  ASSERT_EQ(a.get("K001", out, &x), 0);
+  ASSERT_EQ(a.client.write(kUpdate, x, record("K001", "during")), 0);
+  ASSERT_EQ(a.client.insert(y, record("K002", "new")), 0);
+  // A failed operation inside the transaction undoes only itself.
+  EXPECT_EQ(a.client.insert(y, record("K002", "again")), status::kDuplicateKey);
+  ASSERT_EQ(a.client.abort(), 0);
+  EXPECT_EQ(a.manager->dumpRecords("F:\\X.DAT", 0), std::vector<std::string>{record("K001", "before")});
+  EXPECT_TRUE(a.manager->dumpRecords("F:\\Y.DAT", 0).empty());
+  // The handle's record was rolled back to another version: its update answers 80.
+  EXPECT_EQ(a.client.write(kUpdate, x, record("K001", "late")), status::kConflict);
+
+  ASSERT_EQ(a.client.begin(), 0);
+  ASSERT_EQ(a.get("K001", out, &x), 0);
+  ASSERT_EQ(a.client.write(kUpdate, x, record("K001", "after")), 0);
+  ASSERT_EQ(a.client.insert(y, record("K002", "new")), 0);
+  ASSERT_EQ(a.client.end(), 0);
+  Station b(store(), "STATION-B");
+  EXPECT_EQ(b.manager->dumpRecords("F:\\X.DAT", 0), std::vector<std::string>{record("K001", "after")});
+  EXPECT_EQ(b.manager->dumpRecords("F:\\Y.DAT", 0), std::vector<std::string>{record("K002", "new")});
+}
+
+TEST_F(RecordManagerClients, UpdateOrDeleteOfARecordChangedSinceItWasReadAnswersConflict) {
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  ASSERT_EQ(a.client.insert(a.block, record("K001", "one")), 0);
+  ASSERT_EQ(a.client.insert(a.block, record("K002", "two")), 0);
+  Station b(store(), "STATION-B");
+  ASSERT_EQ(b.client.open(b.block, "F:\\X.DAT"), 0);
+
+  std::string out, none;
+  ASSERT_EQ(a.get("K001", out), 0);
+  ASSERT_EQ(b.get("K001", out), 0);
+  ASSERT_EQ(b.client.write(kUpdate, b.block, record("K001", "bee")), 0);
+  EXPECT_EQ(a.client.write(kUpdate, a.block, record("K001", "aye")), status::kConflict);
+  EXPECT_EQ(a.client.call(kDelete, a.block, none, none, 0), status::kConflict);
+  // Read again, then the update goes through.
+  ASSERT_EQ(a.get("K001", out), 0);
+  EXPECT_EQ(out, record("K001", "bee"));
+  EXPECT_EQ(a.client.write(kUpdate, a.block, record("K001", "aye")), 0);
+
+  // A record deleted by the other is a conflict too; so is one deleted and inserted again.
+  ASSERT_EQ(a.get("K002", out), 0);
+  ASSERT_EQ(b.get("K002", out), 0);
+  ASSERT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
+  EXPECT_EQ(a.client.write(kUpdate, a.block, record("K002", "x")), status::kConflict);
+  ASSERT_EQ(b.client.insert(b.block, record("K002", "two")), 0);
+  EXPECT_EQ(a.client.write(kUpdate, a.block, record("K002", "x")), status::kConflict);
+}
+
+TEST_F(RecordManagerClients, HandleOfARemovedOrRecreatedFileAnswersReopen) {
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  ASSERT_EQ(a.client.insert(a.block, record("K001", "one")), 0);
+  Station b(store(), "STATION-B");
+
+  ASSERT_TRUE(b.manager->removeFile("f:\\x.dat"));
+  EXPECT_FALSE(b.manager->removeFile("F:\\X.DAT"));
+  std::string out;
+  EXPECT_EQ(a.get("K001", out), status::kReopen);
+  EXPECT_EQ(a.client.insert(a.block, record("K002", "two")), status::kReopen);
+  Block again{};
+  EXPECT_EQ(a.client.open(again, "F:\\X.DAT"), status::kFileNotFound);
+
+  ASSERT_EQ(b.client.create("F:\\X.DAT", kSpecification), 0);
+  EXPECT_EQ(a.get("K001", out), status::kReopen);
+  EXPECT_EQ(a.client.close(a.block), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  EXPECT_EQ(a.get("K001", out), status::kKeyNotFound);
+}
+
+TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {
+  using testing::Pipe;
+  Pipe toChild, toParent;
+  const std::filesystem::path path = store();
+  const pid_t child = testing::runChild([&]() -> int {
+    if (toChild.receive() != 'g') return 10;
+    Station s(path, "CHILD");
+    if (s.client.open(s.block, "F:\\X.DAT") != 0) return 11;
+    if (s.client.begin() != 0 || s.client.insert(s.block, record("C001", "child")) != 0) return 12;
+    toParent.send('L');
+    if (toChild.receive() != 'e') return 13;
+    if (s.client.end() != 0) return 14;
+    toParent.send('E');
+    if (toChild.receive() != 'u') return 15;
+    std::string out;
+    if (s.get("P001", out) != 0 || s.client.write(kUpdate, s.block, record("P001", "child")) != 0)
+      return 16;
+    toParent.send('U');
+    return toChild.receive() == 'q' ? 0 : 17;
+  });
+  ASSERT_GT(child, 0);
+
+  Station p(path, "PARENT");
+  ASSERT_EQ(p.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(p.client.open(p.block, "F:\\X.DAT"), 0);
+  ASSERT_EQ(p.client.insert(p.block, record("P001", "parent")), 0);
+  toChild.send('g');
+  ASSERT_EQ(toParent.receive(), 'L');
+  int16_t s = 0;
+  EXPECT_GE(millisecondsOf([&] { s = p.client.insert(p.block, record("P002", "x")); }), 150.0);
+  EXPECT_EQ(s, status::kLocked);
+  EXPECT_EQ(p.client.begin(), status::kLocked);
+  std::string out;
+  EXPECT_EQ(p.get("C001", out), status::kKeyNotFound);
+  toChild.send('e');
+  ASSERT_EQ(toParent.receive(), 'E');
+  EXPECT_EQ(p.get("C001", out), 0);
+
+  ASSERT_EQ(p.get("P001", out), 0);
+  toChild.send('u');
+  ASSERT_EQ(toParent.receive(), 'U');
+  EXPECT_EQ(p.client.write(kUpdate, p.block, record("P001", "parent2")), status::kConflict);
+  ASSERT_EQ(p.get("P001", out), 0);
+  EXPECT_EQ(out, record("P001", "child"));
+  EXPECT_EQ(p.client.write(kUpdate, p.block, record("P001", "parent2")), 0);
+  toChild.send('q');
+  EXPECT_EQ(testing::waitChild(child), 0);
+}
+
+}  // namespace
+}  // namespace mrv::rm
