@@ -24,7 +24,7 @@ using namespace mrv::rm;
 constexpr uint16_t kRecordLength = 151;
 constexpr const char* kPath = "F:\\TRUST\\MOVES.DAT";
 constexpr const char* kClient = "BENCH";
-constexpr int kCacheKilobytes = 8192;
+constexpr int kCacheKilobytes = 65536;
 
 // The movement file's keys: position and length of each segment; every key allows duplicates.
 const std::vector<std::vector<std::pair<uint16_t, uint16_t>>> kMovementKeys = {

@@ -16,7 +16,10 @@ namespace {
 
 std::string loadKindsText() {
   std::string text;
-  for (const LoadKind& kind : loadKinds()) text += "\n  " + kind.name + ": " + kind.description;
+  for (const LoadKind& kind : loadKinds()) {
+    text += "\n  " + kind.name + ": " + kind.description + "\n    columns:";
+    for (const std::string& column : kind.columns) text += " " + column;
+  }
   return text.empty() ? "\n  (none yet)" : text;
 }
 
@@ -104,6 +107,22 @@ int runMrv(int argc, char** argv) {
                "\nA file with a bad line loads nothing; the message names the line.\n"
                "Example: mrv --data /tmp/x load movements day.csv");
 
+  CLI::App* gen =
+      app.add_subcommand("gen", "generate a large day of balanced vouchers and load it");
+  GenOptions genOptions;
+  gen->add_option("--entries", genOptions.day.entries, "operations or movements to generate")
+      ->capture_default_str();
+  gen->add_option("--seed", genOptions.day.seed, "seed: the same seed gives the same day")
+      ->capture_default_str();
+  gen->add_option("--accounts", genOptions.day.accounts, "accounts to spread them over")
+      ->capture_default_str();
+  gen->add_option("--date", genOptions.day.date, "date of the day, YYYYMMDD")
+      ->capture_default_str();
+  gen->add_option("--as", genOptions.kind, "load them as \"operations\" or \"movements\"")
+      ->check(CLI::IsMember({"operations", "movements"}))
+      ->capture_default_str();
+  gen->footer("Example: mrv --data /tmp/x gen --entries 100000 --as movements");
+
   CLI11_PARSE(app, argc, argv);
 
   const auto needData = [&] {
@@ -122,6 +141,7 @@ int runMrv(int argc, char** argv) {
     }
     if (run->parsed()) return runCommand(needData(), run->remaining(), runSets, std::cout);
     if (load->parsed()) return loadCommand(needData(), kind, csv, std::cout);
+    if (gen->parsed()) return genCommand(needData(), genOptions, std::cout);
   } catch (const std::exception& e) {
     std::cerr << "mrv: " << e.what() << "\n";
     return kExitUsage;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/modules/day_generator.h"
+
 namespace mrv {
 
 // mrv init DIR [--demo [--demo-dir DIR]]
@@ -32,6 +34,13 @@ int runCommand(const std::filesystem::path& dataRoot, const std::vector<std::str
 // mrv --data DIR load KIND FILE.csv
 int loadCommand(const std::filesystem::path& dataRoot, const std::string& kind,
                 const std::filesystem::path& csv, std::ostream& out);
+
+struct GenOptions {
+  DayGeneratorOptions day;
+  std::string kind = "movements";
+};
+// mrv --data DIR gen [--entries N] [--seed S] [--accounts A] [--date YYYYMMDD] [--as KIND]
+int genCommand(const std::filesystem::path& dataRoot, GenOptions options, std::ostream& out);
 
 // Exit statuses.
 constexpr int kExitOk = 0;

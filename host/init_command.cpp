@@ -38,7 +38,9 @@ int initCommand(const fs::path& dataRoot, bool demo, const std::optional<fs::pat
           demoDir ? demoDir->string() + " is not a directory"
                   : "the demo data (data/demo) was not found beside this mrv; give --demo-dir");
   }
-  createInstallation(dataRoot, Clock().currentDate());
+  // A demo installation runs with the demo's own settings (its run date and fixed clock).
+  createInstallation(dataRoot, Clock().currentDate(),
+                     demoSource ? demoSettings(*demoSource) : SettingValues{});
   out << "made an installation at " << dataRoot.string() << ": mrv.toml, records.sqlite, "
       << installationCatalog().size() << " catalogue entries\n";
   if (demoSource) {

@@ -60,7 +60,8 @@ fs::path storePath(const fs::path& dataRoot) {
   return dataRoot / "records.sqlite";
 }
 
-void createInstallation(const fs::path& dataRoot, std::string_view runDate) {
+void createInstallation(const fs::path& dataRoot, std::string_view runDate,
+                        const SettingValues& settings) {
   std::error_code ec;
   const fs::path made[] = {
       settingsPath(dataRoot), storePath(dataRoot), fs::path(storePath(dataRoot).string() + "-wal"),
@@ -77,7 +78,7 @@ void createInstallation(const fs::path& dataRoot, std::string_view runDate) {
   try {
     {
       std::ofstream out(settingsPath(dataRoot), std::ios::binary);
-      out << defaultSettingsText(runDate);
+      out << defaultSettingsText(runDate, settings);
       out.close();
       if (!out) throw InstallationError("cannot write " + settingsPath(dataRoot).string());
     }

@@ -27,9 +27,10 @@ std::filesystem::path storePath(const std::filesystem::path& dataRoot);
 
 // Makes a new data root: mrv.toml with every setting at its default (run date: runDate), the
 // store, the file catalogue with an entry for every label the module and the platform use,
-// and the integration file. Refuses a directory that holds an installation already; a
-// failure part way removes what it made.
-void createInstallation(const std::filesystem::path& dataRoot, std::string_view runDate);
+// and the integration file. Settings given replace their defaults in mrv.toml. Refuses a
+// directory that holds an installation already; a failure part way removes what it made.
+void createInstallation(const std::filesystem::path& dataRoot, std::string_view runDate,
+                        const SettingValues& settings = {});
 
 class Installation {
  public:

@@ -1,7 +1,10 @@
+#include <memory>
+
 #include "COPYS/common_area.h"
 #include "host/commands.h"
 #include "host/program_call.h"
 #include "host/report_format.h"
+#include "host/run_progress.h"
 #include "host/session.h"
 
 namespace mrv {
@@ -36,6 +39,7 @@ int runCommand(const std::filesystem::path& dataRoot, const std::vector<std::str
                const std::vector<std::string>& sets, std::ostream& out) {
   const std::vector<EntryCall> calls = splitEntryCalls(arguments);
   auto installation = openSession(dataRoot, sets);
+  auto progress = std::make_unique<RunProgress>(*installation);  // stderr, when a terminal
   Runtime& rt = installation->runtime();
 
   bool ended = false;
@@ -65,6 +69,7 @@ int runCommand(const std::filesystem::path& dataRoot, const std::vector<std::str
     for (std::size_t i = done; i < calls.size(); ++i) out << " " << calls[i].program;
     out << "\n";
   }
+  progress.reset();
   printJournal(out, rt.journal());
   return ended || !rt.journal().errors.empty() ? kExitRunFailed : kExitOk;
 }

@@ -58,7 +58,12 @@ std::optional<std::string> clockValue(const toml::table* clock, std::string_view
 
 }  // namespace
 
-std::string defaultSettingsText(std::string_view runDate) {
+std::string defaultSettingsText(std::string_view runDate, const SettingValues& values) {
+  const auto given = [&](const std::string& key) -> std::optional<std::string> {
+    for (const auto& [k, v] : values)
+      if (k == key) return v;
+    return std::nullopt;
+  };
   std::string text =
       "# Settings of this installation of the trust-fund module, read by every mrv command.\n"
       "# A setting left out takes the default shown here.\n\n"
@@ -66,18 +71,21 @@ std::string defaultSettingsText(std::string_view runDate) {
       "# The fields of the common area that the programs read, filled before every call.\n";
   for (const AreaSetting& s : areaSettings()) {
     text += "# " + std::string(s.comment) + "\n";
-    const std::string value = defaultOf(s, runDate);
+    const std::string value =
+        given("common_area." + std::string(s.key)).value_or(defaultOf(s, runDate));
     text += std::string(s.key) + " = " +
             (s.format == SettingFormat::kBinary16 ? value : tomlString(value)) + "\n";
   }
+  const auto clockDate = given("clock.date");
+  const auto clockTime = given("clock.time");
   text +=
       "\n[clock]\n"
       "# A fixed CurrentDate (YYYYMMDD) and CurrentTime (hhmmsscc) make runs reproducible;\n"
-      "# without them the programs read the system clock. A date without a time runs at 00:00.\n"
-      "# date = \"" +
-      std::string(runDate) +
-      "\"\n"
-      "# time = \"08000000\"\n"
+      "# without them the programs read the system clock. A date without a time runs at 00:00.\n" +
+      (clockDate ? "date = " + tomlString(*clockDate)
+                 : "# date = \"" + std::string(runDate) + "\"") +
+      "\n" + (clockTime ? "time = " + tomlString(*clockTime) : "# time = \"08000000\"") +
+      "\n"
       "\n[store]\n"
       "# false: a committed write survives a killed process; a power loss may lose the last\n"
       "# commits, never consistency. true: every commit is flushed to the disk before it\n"
@@ -85,7 +93,8 @@ std::string defaultSettingsText(std::string_view runDate) {
       "synchronous_full = false\n"
       "\n[formatting]\n"
       "# The mask of the account formatter (FQALR120) for printed account numbers.\n"
-      "account_mask = \"9999-99-99-9999\"\n";
+      "account_mask = " +
+      tomlString(given("formatting.account_mask").value_or("9999-99-99-9999")) + "\n";
   return text;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/area_settings.h"
 
@@ -24,8 +26,12 @@ struct InstallationSettings {
   std::string accountMask = "9999-99-99-9999";
 };
 
-// The text of a new installation's mrv.toml: every setting with its default and a comment.
-std::string defaultSettingsText(std::string_view runDate);
+// Settings given by "section.key" ("common_area.run_date", "clock.date", ...).
+using SettingValues = std::vector<std::pair<std::string, std::string>>;
+
+// The text of a new installation's mrv.toml: every setting with its default (or the value
+// given for it) and a comment.
+std::string defaultSettingsText(std::string_view runDate, const SettingValues& values = {});
 
 // Reads and checks mrv.toml; an unknown key or a value that does not fit its field is a
 // SettingsError naming the file and the key. Keys left out take their defaults.

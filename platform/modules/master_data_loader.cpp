@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -98,6 +97,7 @@ class BatchWriter {
 
   void commit(const std::string& source) {
     const int16_t status = transaction(rm::kEndTransaction);
+    if (status != rm::status::kOk) (void)transaction(rm::kAbortTransaction);
     close();
     if (status != rm::status::kOk)
       throw LoadError(source + ": the transaction could not end: " + statusMessage(status) +
@@ -129,7 +129,9 @@ class BatchWriter {
     return readDigits(fields_.status).value_or(UINT64_MAX);
   }
 
-  // The program lets go of its file; the key number "0000" removes nothing.
+  // The program lets go of its file; the key number "0000" removes nothing. A close that
+  // fails must not hide the error that ended the batch, so its own failure is dropped (the
+  // access program has reported it).
   void close() {
     try {
       (void)call("00001");

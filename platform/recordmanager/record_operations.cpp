@@ -86,6 +86,17 @@ int16_t deleteKeyEntry(Connection& connection, const Handle& handle, int keyNumb
   return sqlite3_changes(connection.db()) == 1 ? status::kOk : status::kIoError;
 }
 
+// 5 when another record holds the value in the unique key. Writes check this first, so a
+// refused write has written nothing.
+int16_t checkUnique(Connection& connection, const Handle& handle, int keyNumber,
+                    std::span<const char> keyValue) {
+  Query query(connection, Sql::kKeyExists);
+  query.bind(1, handle.fileId).bind(2, keyNumber).bind(3, keyValue);
+  const int rc = query.step();
+  if (rc == SQLITE_ROW) return status::kDuplicateKey;
+  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
+}
+
 // Reads the handle's current record as stored into oldKeys and oldSequences, after checking
 // that it is the version the handle read: 80 when it changed or vanished, 3006 when the file
 // is gone.
@@ -160,6 +171,14 @@ int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffer
 
   WriteScope scope(connection);
   if (const int16_t s = scope.begin(); s != status::kOk) return s;
+  for (std::size_t k = 0; k < schema.keys.size(); ++k) {
+    if (schema.keys[k].duplicates) continue;
+    const int keyNumber = static_cast<int>(k);
+    if (const int16_t s =
+            checkUnique(connection, handle, keyNumber, keyIn(handle, handle.newKeys, keyNumber));
+        s != status::kOk)
+      return s;
+  }
   int64_t sequence = 0;
   if (const int16_t s = nextSequence(connection, handle, sequence); s != status::kOk) return s;
   for (std::size_t k = 0; k < schema.keys.size(); ++k)
@@ -212,8 +231,15 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
     handle.keyChanged[k] = std::memcmp(keyIn(handle, handle.oldKeys, keyNumber).data(),
                               keyIn(handle, handle.newKeys, keyNumber).data(),
                               schema.keys[k].length) != 0;
-    if (handle.keyChanged[k] && !schema.keys[k].modifiable) return status::kKeyNotModifiable;
-    duplicateMoves = duplicateMoves || (handle.keyChanged[k] && schema.keys[k].duplicates);
+    if (!handle.keyChanged[k]) continue;
+    if (!schema.keys[k].modifiable) return status::kKeyNotModifiable;
+    if (schema.keys[k].duplicates) {
+      duplicateMoves = true;
+    } else if (const int16_t s = checkUnique(connection, handle, keyNumber,
+                                             keyIn(handle, handle.newKeys, keyNumber));
+               s != status::kOk) {
+      return s;
+    }
   }
   int64_t sequence = 0;
   if (duplicateMoves) {

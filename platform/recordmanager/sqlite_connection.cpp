@@ -20,9 +20,6 @@ constexpr const char* kSqlTexts[] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
-    "SAVEPOINT rm_operation",
-    "RELEASE rm_operation",
-    "ROLLBACK TO rm_operation",
     "SELECT file_id, specification FROM rm_files WHERE name = ?1",
     "SELECT 1 FROM rm_files WHERE file_id = ?1",
     "INSERT INTO rm_files(name, record_length, key_count, specification) VALUES(?1, ?2, ?3, ?4)",
@@ -41,6 +38,7 @@ constexpr const char* kSqlTexts[] = {
     "VALUES(?1, ?2, ?3, ?4, ?5)",
     "DELETE FROM rm_keys WHERE file_id = ?1 AND key_number = ?2 AND key_bytes = ?3 "
     "AND sequence = ?4",
+    "SELECT 1 FROM rm_keys WHERE file_id = ?1 AND key_number = ?2 AND key_bytes = ?3 LIMIT 1",
     RM_READ_HEAD "AND k.key_bytes = ?3 ORDER BY k.sequence LIMIT 1",
     RM_READ_HEAD "AND k.key_bytes > ?3" RM_FORWARD,
     RM_READ_HEAD "AND k.key_bytes >= ?3" RM_FORWARD,
@@ -154,37 +152,33 @@ int16_t statusFromSqlite(int resultCode) {
 }
 
 WriteScope::~WriteScope() {
-  if (open_) rollback();
+  if (!open_) return;
+  if (!connection_.clientTransaction) {
+    connection_.run(Sql::kRollback);
+  } else if (sqlite3_total_changes64(connection_.db()) != changesAtBegin_) {
+    connection_.run(Sql::kRollback);
+    connection_.clientTransaction = false;
+    connection_.clientTransactionLost = true;
+  }
 }
 
 int16_t WriteScope::begin() {
-  const int rc =
-      connection_.run(connection_.clientTransaction ? Sql::kSavepoint : Sql::kBeginImmediate);
-  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  changesAtBegin_ = sqlite3_total_changes64(connection_.db());
+  if (!connection_.clientTransaction) {
+    if (const int rc = connection_.run(Sql::kBeginImmediate); rc != SQLITE_OK)
+      return statusFromSqlite(rc);
+  }
   open_ = true;
   return status::kOk;
 }
 
 int16_t WriteScope::commit() {
-  const int rc = connection_.run(connection_.clientTransaction ? Sql::kRelease : Sql::kCommit);
-  if (rc != SQLITE_OK) {
-    rollback();
-    return statusFromSqlite(rc);
+  if (!connection_.clientTransaction) {
+    if (const int rc = connection_.run(Sql::kCommit); rc != SQLITE_OK)
+      return statusFromSqlite(rc);  // the destructor rolls back
   }
   open_ = false;
   return status::kOk;
-}
-
-void WriteScope::rollback() {
-  open_ = false;
-  if (connection_.clientTransaction) {
-    // Either may fail when SQLite already rolled the whole transaction back; the caller
-    // finds that out from the connection's autocommit state.
-    connection_.run(Sql::kRollbackToSavepoint);
-    connection_.run(Sql::kRelease);
-  } else if (!sqlite3_get_autocommit(connection_.db())) {
-    connection_.run(Sql::kRollback);
-  }
 }
 
 ReadScope::ReadScope(Connection& connection) : connection_(connection) {

@@ -23,9 +23,6 @@ enum class Sql : int {
   kBeginImmediate,
   kCommit,
   kRollback,
-  kSavepoint,
-  kRelease,
-  kRollbackToSavepoint,
   kFindFile,
   kFileAlive,
   kInsertFile,
@@ -41,6 +38,7 @@ enum class Sql : int {
   kDeleteRecord,
   kInsertKey,
   kDeleteKey,
+  kKeyExists,
   kGetEqual,
   kGetGreater,
   kGetGreaterOrEqual,
@@ -111,9 +109,12 @@ class Query {
 // key already present, 2 otherwise.
 int16_t statusFromSqlite(int resultCode);
 
-// Makes one write operation atomic: a transaction of its own (BEGIN IMMEDIATE, so a locked
-// store answers 84 at once rather than at the first write), or a savepoint inside the
-// client's transaction. Rolled back unless committed.
+// Makes one write operation atomic. Outside the client's transaction the operation runs in a
+// transaction of its own (BEGIN IMMEDIATE, so a locked store answers 84 at once rather than at
+// the first write). Inside it, operations make every check that can refuse them before their
+// first write, so a refusal leaves nothing to undo; a failure after a write (an I/O error)
+// rolls the whole client transaction back, which the next end reports. (A savepoint per
+// operation would make SQLite copy every page it touches into a sub-journal.)
 class WriteScope {
  public:
   explicit WriteScope(Connection& connection) : connection_(connection) {}
@@ -125,9 +126,9 @@ class WriteScope {
   int16_t commit();
 
  private:
-  void rollback();
   Connection& connection_;
   bool open_ = false;
+  int64_t changesAtBegin_ = 0;
 };
 
 // One read snapshot for several statements, unless the client's transaction already gives it.

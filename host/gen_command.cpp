@@ -1,0 +1,18 @@
+#include "COPYS/codecs.h"
+#include "host/commands.h"
+#include "host/installation.h"
+
+namespace mrv {
+
+int genCommand(const std::filesystem::path& dataRoot, GenOptions options, std::ostream& out) {
+  Installation installation(dataRoot);
+  CommonArea ca = installation.commonArea();
+  options.day.companyCode = std::string(asText(ca.companyCode()));
+  const std::size_t count =
+      generateAndLoadDay(installation.runtime(), ca, options.day, options.kind);
+  out << "generated and loaded " << count << " " << options.kind << " of " << options.day.date
+      << " (seed " << options.day.seed << ", " << options.day.accounts << " accounts)\n";
+  return installation.runtime().journal().errors.empty() ? kExitOk : kExitRunFailed;
+}
+
+}  // namespace mrv

@@ -1,0 +1,65 @@
+#include "host/run_progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "host/installation.h"
+#include "platform/recordmanager/record_manager.h"
+
+namespace mrv {
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kFirstShown = 1s;    // a short run shows nothing
+constexpr auto kInterval = 250ms;   // at most four lines a second
+constexpr uint64_t kClockEvery = 256;  // calls between two looks at the clock
+
+bool isRead(int16_t operation) {
+  return operation >= rm::kGetEqual && operation <= rm::kGetLast;
+}
+
+bool isWrite(int16_t operation) {
+  return operation >= rm::kInsert && operation <= rm::kDelete;
+}
+
+}  // namespace
+
+RunProgress::RunProgress(Installation& installation) : installation_(installation) {
+  if (!isatty(STDERR_FILENO)) return;
+  active_ = true;
+  start_ = lastShown_ = std::chrono::steady_clock::now();
+  installation_.store().setFaultHook([this](int16_t operation, std::string_view) {
+    count(operation);
+    return std::optional<int16_t>();
+  });
+}
+
+RunProgress::~RunProgress() {
+  if (!active_) return;
+  installation_.store().setFaultHook(nullptr);
+  if (shown_) std::fputs("\r\033[K", stderr);
+}
+
+void RunProgress::count(int16_t operation) {
+  if (isRead(operation)) ++reads_;
+  if (isWrite(operation)) ++writes_;
+  if (++calls_ % kClockEvery == 0) show();
+}
+
+void RunProgress::show() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - start_ < kFirstShown || now - lastShown_ < kInterval) return;
+  lastShown_ = now;
+  shown_ = true;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
+  std::fprintf(stderr, "\r\033[K%llu records read, %llu written (%llds)",
+               static_cast<unsigned long long>(reads_), static_cast<unsigned long long>(writes_),
+               static_cast<long long>(seconds));
+  std::fflush(stderr);
+}
+
+}  // namespace mrv

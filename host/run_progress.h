@@ -1,0 +1,36 @@
+#pragma once
+// Progress of a long run on standard error: the records read and written so far, counted at
+// the record manager and shown at most a few times a second, only when standard error is a
+// terminal.
+
+#include <chrono>
+#include <cstdint>
+
+namespace mrv {
+
+class Installation;
+
+class RunProgress {
+ public:
+  // Starts counting when standard error is a terminal; otherwise does nothing.
+  explicit RunProgress(Installation& installation);
+  // Stops counting and clears the progress line.
+  ~RunProgress();
+  RunProgress(const RunProgress&) = delete;
+  RunProgress& operator=(const RunProgress&) = delete;
+
+ private:
+  void count(int16_t operation);
+  void show();
+
+  Installation& installation_;
+  bool active_ = false;
+  bool shown_ = false;
+  uint64_t reads_ = 0;
+  uint64_t writes_ = 0;
+  uint64_t calls_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastShown_;
+};
+
+}  // namespace mrv
