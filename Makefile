@@ -36,5 +36,9 @@ test: deps build asan
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# The balance posting on a fresh demo installation: listing and summary of the run.
+demo: deps build
+	scripts/demo.sh build/mrv
+
 clean:
 	rm -rf build build-asan

@@ -51,6 +51,12 @@ struct RecordedCall {
   uint16_t file;  // index into the file names; 0 is "no file" (transactions)
 };
 
+// The posting's calls in their order, beside the file that names their files.
+fs::path operationsFileOf(const fs::path& callsFile) {
+  fs::path operations = callsFile;
+  return operations += ".operations";
+}
+
 long peakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -153,17 +159,27 @@ void post(const fs::path& root, const fs::path& callsFile, const fs::path& figur
   rt.clock().fix(std::string(kRunDate), std::string(kRunTime));
   CommonArea ca = inst.commonArea();
 
+  // The day's earlier programs have used the spool before the posting's transaction begins
+  // (the check listing does): an empty posting of a company without movements.
+  putText(ca.companyCode(), "9999");
+  rt.runMain("FMRVR25", {inst.area()});
+  rt.cancel("FMRVR25");
+  inst.resetCommonArea();
+
   std::vector<std::string> files = {""};
   std::map<std::string, uint16_t, std::less<>> fileIndex = {{"", 0}};
-  std::vector<RecordedCall> calls;
-  calls.reserve(1 << 20);
+  // The calls go to their file as they come, so that the posting's peak memory is its own.
+  std::ofstream operations(operationsFileOf(callsFile), std::ios::binary);
+  uint64_t callCount = 0;
   inst.store().setFaultHook([&](int16_t operation, std::string_view file) {
     auto found = fileIndex.find(file);
     if (found == fileIndex.end()) {
       found = fileIndex.emplace(std::string(file), static_cast<uint16_t>(files.size())).first;
       files.emplace_back(file);
     }
-    calls.push_back({operation, found->second});
+    const RecordedCall call{operation, found->second};
+    operations.write(reinterpret_cast<const char*>(&call), sizeof call);
+    ++callCount;
     return std::optional<int16_t>();
   });
 
@@ -172,26 +188,32 @@ void post(const fs::path& root, const fs::path& callsFile, const fs::path& figur
   const auto transaction = [&](int16_t operation) {
     const int16_t status = rt.recordManager().call(operation, position, {}, length, {}, 0,
                                                    ca.clientTag(), ca.clientNumber());
-    if (status != 0) throw std::runtime_error("transaction operation " +
-                                              std::to_string(operation) + ": status " +
-                                              std::to_string(status));
+    if (status != 0)
+      throw std::runtime_error("transaction operation " + std::to_string(operation) + ": status " +
+                               std::to_string(status));
   };
 
   ca.runResult() = '0';
   const auto start = Clock::now();
   transaction(rm::kBeginTransaction);
   rt.runMain("FMRVR25", {inst.area()});
+  if (!rt.journal().errors.empty())
+    throw std::runtime_error(std::to_string(rt.journal().errors.size()) +
+                             " errors in the posting, the first: " + rt.journal().errors.front());
   transaction(rm::kEndTransaction);
   const double seconds = secondsSince(start);
   inst.store().setFaultHook(nullptr);
-  if (!rt.journal().errors.empty()) throw std::runtime_error(rt.journal().errors.front());
+  if (!rt.journal().errors.empty())
+    throw std::runtime_error(std::to_string(rt.journal().errors.size()) +
+                             " errors in the posting, the first: " + rt.journal().errors.front());
 
+  const long peak = peakKilobytes();
+  operations.close();
   std::ofstream out(callsFile);
   out << files.size() << "\n";
   for (const std::string& file : files) out << file << "\n";
-  for (const RecordedCall& call : calls) out << call.operation << " " << call.file << "\n";
-  std::ofstream(figuresFile) << seconds << " " << peakKilobytes() << " " << calls.size() << " "
-                             << ca.runResult() << "\n";
+  std::ofstream(figuresFile) << seconds << " " << peak << " " << callCount << " " << ca.runResult()
+                             << "\n";
 }
 
 // One file of the replay: its handle and the records the posting left in it.
@@ -226,8 +248,9 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
     }
   }
   std::vector<RecordedCall> calls;
-  for (int operation, index; in >> operation >> index;)
-    calls.push_back({static_cast<int16_t>(operation), static_cast<uint16_t>(index)});
+  std::ifstream operations(operationsFileOf(callsFile), std::ios::binary);
+  for (RecordedCall call; operations.read(reinterpret_cast<char*>(&call), sizeof call);)
+    calls.push_back(call);
 
   auto store = rm::RecordManager::open(copyStore);
   std::array<char, rm::kPositionBlockSize> noPosition{};
@@ -281,8 +304,8 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
     auto& position = call.file == 0 ? noPosition : f.position;
     const int16_t status = store->call(call.operation, position, data, length, key, keyNumber,
                                        clientTag, clientNumber);
-    if (status != 0 && status != rm::status::kKeyNotFound &&
-        status != rm::status::kDuplicateKey && status != rm::status::kEndOfFile)
+    if (status != 0 && status != rm::status::kKeyNotFound && status != rm::status::kDuplicateKey &&
+        status != rm::status::kEndOfFile)
       ++failures;
   }
   const double seconds = secondsSince(start);

@@ -24,7 +24,7 @@ using namespace mrv::rm;
 constexpr uint16_t kRecordLength = 151;
 constexpr const char* kPath = "F:\\TRUST\\MOVES.DAT";
 constexpr const char* kClient = "BENCH";
-constexpr int kCacheKilobytes = 65536;
+constexpr int kCacheKilobytes = 262144;
 
 // The movement file's keys: position and length of each segment; every key allows duplicates.
 const std::vector<std::vector<std::pair<uint16_t, uint16_t>>> kMovementKeys = {
@@ -46,8 +46,8 @@ FileSpecification movementSpecification() {
   for (const auto& key : kMovementKeys) {
     auto& segments = specification.keys.emplace_back();
     for (std::size_t s = 0; s < key.size(); ++s)
-      segments.push_back({key[s].first, key[s].second,
-                          static_cast<uint16_t>(s + 1 < key.size() ? 19 : 3)});
+      segments.push_back(
+          {key[s].first, key[s].second, static_cast<uint16_t>(s + 1 < key.size() ? 19 : 3)});
   }
   return specification;
 }
@@ -58,19 +58,29 @@ std::string keyOf(const std::string& record, int key) {
   return value;
 }
 
-// A movement of company 0001: office, class codes, date, voucher, account and amount vary.
+// A movement of a day's posting: one company, a date per 20,000 movements, vouchers in
+// increasing order of two to six lines, a few products, offices and class codes, and accounts
+// from a chart of 2,000.
 std::string movement(std::mt19937& random, int n) {
-  auto digits = [&](int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>('0' + random() % 10);
+  auto number = [&](int value, int width) {
+    std::string s(static_cast<std::size_t>(width), '0');
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+      s[static_cast<std::size_t>(i)] = '0' + value % 10;
     return s;
   };
-  char voucher[7];
-  std::snprintf(voucher, sizeof voucher, "%06d", n % 1000000);
-  std::string r = "0001" "FI" + digits(4) + "000" + digits(3) + digits(3) + digits(3) + digits(3) +
-                  "2024" + digits(4) + "N" + voucher + "1105" + digits(10) + std::string(16, ' ') +
-                  digits(4) + static_cast<char>('1' + random() % 2);
-  r += "MOVEMENT TEXT                      ";
+  auto pick = [&](int count) { return static_cast<int>(random() % count); };
+  const int voucher = n / 4;
+  std::string r = "0001";
+  r += "FI" + number(pick(20), 4);                             // product type and number
+  r += pick(10) ? "000" : "840";                               // currency
+  r += number(voucher % 30, 3) + number(pick(30), 3);          // voucher and accounting office
+  r += number(pick(10), 3) + number(pick(5), 3);               // class codes
+  r += "202403" + number(1 + n / 20000 % 28, 2);               // movement date
+  r += "N" + number(voucher % 1000000, 6);                     // voucher type and number
+  r += "1105" + number(pick(2000), 6) + std::string(20, ' ');  // account
+  r += number(pick(3), 4);                                     // note number
+  r += static_cast<char>('1' + n % 2);                         // entry side
+  r += "MOVEMENT OF THE DAY                ";                  // concept
   r += std::string(8, '\x11') + std::string(8, '\x0c') + "0000" + std::string(21, '\x01');
   r.resize(kRecordLength, ' ');
   return r;
@@ -166,14 +176,15 @@ struct Plain {
     insertStatement = prepare("INSERT INTO moves VALUES(NULL, ?1" + holes + ")");
     equalStatement = prepare("SELECT bytes FROM moves WHERE k0 = ?1 ORDER BY id LIMIT 1");
     const std::string k = "k" + std::to_string(kScanKey);
-    firstStatement = prepare("SELECT id, " + k + ", bytes FROM moves ORDER BY " + k + ", id LIMIT 1");
-    nextStatement = prepare("SELECT id, " + k + ", bytes FROM moves WHERE " + k + " > ?1 OR (" +
-                            k + " = ?1 AND id > ?2) ORDER BY " + k + ", id LIMIT 1");
+    firstStatement =
+        prepare("SELECT id, " + k + ", bytes FROM moves ORDER BY " + k + ", id LIMIT 1");
+    nextStatement = prepare("SELECT id, " + k + ", bytes FROM moves WHERE " + k + " > ?1 OR (" + k +
+                            " = ?1 AND id > ?2) ORDER BY " + k + ", id LIMIT 1");
     cursorStatement = prepare("SELECT bytes FROM moves ORDER BY " + k + ", id");
   }
   ~Plain() {
-    for (sqlite3_stmt* s : {insertStatement, equalStatement, firstStatement, nextStatement,
-                            cursorStatement})
+    for (sqlite3_stmt* s :
+         {insertStatement, equalStatement, firstStatement, nextStatement, cursorStatement})
       sqlite3_finalize(s);
     sqlite3_close(db);
   }
@@ -199,8 +210,9 @@ struct Plain {
   bool equal(const std::string& key, std::string& out) {
     sqlite3_bind_blob(equalStatement, 1, key.data(), key.size(), SQLITE_STATIC);
     const bool found = sqlite3_step(equalStatement) == SQLITE_ROW;
-    if (found) out.assign(static_cast<const char*>(sqlite3_column_blob(equalStatement, 0)),
-                          sqlite3_column_bytes(equalStatement, 0));
+    if (found)
+      out.assign(static_cast<const char*>(sqlite3_column_blob(equalStatement, 0)),
+                 sqlite3_column_bytes(equalStatement, 0));
     sqlite3_reset(equalStatement);
     return found;
   }

@@ -56,6 +56,7 @@ int runCommand(const std::filesystem::path& dataRoot, const std::vector<std::str
       break;
     }
     ++done;
+    progress->clear();
     out << call.program << ": return code " << result.outcome.returnCode << ", RunResult \""
         << displayBytes(std::span<const char>(&installation->commonArea().runResult(), 1)) << "\""
         << (result.outcome.endedByEndRun ? ", ended by EndRun" : "") << "\n";

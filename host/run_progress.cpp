@@ -14,8 +14,8 @@ namespace mrv {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kFirstShown = 1s;    // a short run shows nothing
-constexpr auto kInterval = 250ms;   // at most four lines a second
+constexpr auto kFirstShown = 1s;       // a short run shows nothing
+constexpr auto kInterval = 250ms;      // at most four lines a second
 constexpr uint64_t kClockEvery = 256;  // calls between two looks at the clock
 
 bool isRead(int16_t operation) {
@@ -41,7 +41,14 @@ RunProgress::RunProgress(Installation& installation) : installation_(installatio
 RunProgress::~RunProgress() {
   if (!active_) return;
   installation_.store().setFaultHook(nullptr);
-  if (shown_) std::fputs("\r\033[K", stderr);
+  clear();
+}
+
+void RunProgress::clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
 }
 
 void RunProgress::count(int16_t operation) {

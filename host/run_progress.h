@@ -16,6 +16,8 @@ class RunProgress {
   explicit RunProgress(Installation& installation);
   // Stops counting and clears the progress line.
   ~RunProgress();
+  // Clears the progress line before other output; counting goes on.
+  void clear();
   RunProgress(const RunProgress&) = delete;
   RunProgress& operator=(const RunProgress&) = delete;
 

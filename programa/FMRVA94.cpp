@@ -5,28 +5,17 @@
 #include <memory>
 
 #include "COPYS/access_program.h"
-#include "COPYS/balance_record.h"
+#include "COPYS/balance_key_areas.h"
 
 namespace mrv {
 
 namespace {
 
-constexpr KeyAreaDescription kKeyAreas[] = {
-    {"keyArea1", 53, BalanceRecord::kBalanceAccountPartKey.number,
-     BalanceRecord::kBalanceAccountPartKey.length},
-    {"keyArea2", 53, BalanceRecord::kBalanceAccountKey.number,
-     BalanceRecord::kBalanceAccountKey.length},
-    {"keyArea3", 53, BalanceRecord::kBalanceOfficeKey.number,
-     BalanceRecord::kBalanceOfficeKey.length},
-    {"keyArea4", 39, BalanceRecord::kBalanceOfficeCurrencyKey.number,
-     BalanceRecord::kBalanceOfficeCurrencyKey.length},
-};
-
 constexpr AccessProgramDescription kFmrva94{
     .label = "FMRVA94 ",
     .logName = "Fmrva94",
     .recordLength = BalanceRecord::kSize,
-    .keyAreas = kKeyAreas,
+    .keyAreas = kBalanceKeyAreas,
     .deletesOnClose9999 = true,
     .create = CreateCondition::OpenModeAccelerated,
     .removeRoutine = "remove",

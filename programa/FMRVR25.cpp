@@ -83,9 +83,10 @@ enum class Step { NextMovement, EndOfInput, Stop };
 
 class Fmrvr25 : public Program {
  public:
-  Fmrvr25() : movements_("Fmrva02", MovementRecord::kSize, {75, 75, 63, 71, 80}),
-              balances_("fmrva03", BalanceRecord::kSize, {53, 53, 53, 39}),
-              parameters_("FMRVA191", ParametersRecord::kSize) {}
+  Fmrvr25()
+      : movements_("Fmrva02", MovementRecord::kSize, {75, 75, 63, 71, 80}),
+        balances_("fmrva03", BalanceRecord::kSize, {53, 53, 53, 39}),
+        parameters_("FMRVA191", ParametersRecord::kSize) {}
 
   Signature signature() const override { return kParams; }
 
@@ -303,8 +304,8 @@ class Fmrvr25 : public Program {
   // group (read, or built new), and the account header line.
   Flow startAccountGroup(Runtime& rt, CommonArea& ca, const MovementRecord& m) {
     listing_.lookUpAccount(rt, ca, own_, group_.account);
-    ledger_.determineVoucherDayCode(rt, ca, own_, formatter_, group_.account,
-                                    group_.voucherOffice, listing_.accountName());
+    ledger_.determineVoucherDayCode(rt, ca, own_, formatter_, group_.account, group_.voucherOffice,
+                                    listing_.accountName());
 
     const BalanceRecord balance(balances_.record());
     setBalanceKey(balance);
@@ -327,9 +328,8 @@ class Fmrvr25 : public Program {
       return Flow::GoOn;
     }
     if (status != rm::status::kOk) {
-      failures_.report(rt, "the balance read for the " + describeMovement(m) +
-                               " answered status " + std::to_string(status) +
-                               "; the posting stops there");
+      failures_.report(rt, "the balance read for the " + describeMovement(m) + " answered status " +
+                               std::to_string(status) + "; the posting stops there");
       return Flow::Stop;
     }
     balanceIsNew_ = false;
@@ -428,8 +428,8 @@ class Fmrvr25 : public Program {
                                " of account \"" + balanceAccountText(balance) + "\" company " +
                                std::string(asText(balance.companyCode())) + " currency " +
                                std::string(asText(balance.currencyCode())) + " office " +
-                               std::string(asText(balance.accountingOffice())) + " answered status " +
-                               std::to_string(status));
+                               std::string(asText(balance.accountingOffice())) +
+                               " answered status " + std::to_string(status));
   }
 
   static std::string balanceAccountText(const BalanceRecord& balance) {
@@ -440,8 +440,7 @@ class Fmrvr25 : public Program {
 
   // CloseOfficeGroup: the office total line, unless the group's voucher office is "000".
   Flow closeOfficeGroup(Runtime& rt, CommonArea& ca) {
-    if ((officeDebitSum_ != 0 || officeCreditSum_ != 0) &&
-        asText(group_.voucherOffice) != "000")
+    if ((officeDebitSum_ != 0 || officeCreditSum_ != 0) && asText(group_.voucherOffice) != "000")
       listing_.printTotal(rt, ca, TotalLine::Office, officeDebitSum_, officeCreditSum_);
     if (rollInto(rt, companyDebitSum_, companyCreditSum_, officeDebitSum_, officeCreditSum_,
                  "company") == Flow::Stop)
@@ -457,8 +456,8 @@ class Fmrvr25 : public Program {
   }
 
   // Adds a group's sums into the enclosing group's.
-  Flow rollInto(Runtime& rt, int64_t& debitSum, int64_t& creditSum, int64_t debit,
-                int64_t credit, const char* group) {
+  Flow rollInto(Runtime& rt, int64_t& debitSum, int64_t& creditSum, int64_t debit, int64_t credit,
+                const char* group) {
     const auto newDebit = addAmounts(debitSum, debit);
     const auto newCredit = addAmounts(creditSum, credit);
     if (!newDebit || !newCredit) {

@@ -37,10 +37,9 @@ LedgerUpkeep::LedgerUpkeep()
   voucherDayCode_.fill(' ');
 }
 
-void LedgerUpkeep::determineVoucherDayCode(Runtime& rt, const CommonArea& ca,
-                                           OwnAccessFields& own, AccountFormatter& formatter,
-                                           ConstBytes account, ConstBytes voucherOffice,
-                                           ConstBytes accountName) {
+void LedgerUpkeep::determineVoucherDayCode(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,
+                                           AccountFormatter& formatter, ConstBytes account,
+                                           ConstBytes voucherOffice, ConstBytes accountName) {
   formatter.format(rt, ca, account, voucherOffice, accountName, AccountFormat::VoucherDayCode);
   const VoucherDayCodeRecord code(voucherDayCodes_.record());
   putText(code.companyCode(), asText(ca.companyCode()));
@@ -61,8 +60,8 @@ Flow LedgerUpkeep::recordMovement(Runtime& rt, CommonArea& ca, OwnAccessFields& 
   // The movement is kept in the voucher-day file only when its account formats to exactly
   // the group's voucher-day code; a reversal run keeps nothing there.
   const ConstBytes formatted = formatter.formattedAccount();
-  const bool voucherDayAccount = sameText(formatted.first(4), voucherDayCode_) &&
-                                 isAllSpaces(formatted.subspan(4));
+  const bool voucherDayAccount =
+      sameText(formatted.first(4), voucherDayCode_) && isAllSpaces(formatted.subspan(4));
   if (!reversal && voucherDayAccount) {
     if (voucherDayStep(rt, ca, own, failures, movement) == Flow::Stop) return Flow::Stop;
     ledgerFlag_ = '1';

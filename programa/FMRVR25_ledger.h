@@ -30,8 +30,8 @@ class LedgerUpkeep {
   [[nodiscard]] Flow recordMovement(Runtime& rt, CommonArea& ca, OwnAccessFields& own,
                                     AccountFormatter& formatter, RunFailures& failures,
                                     const MovementRecord& movement, ConstBytes account,
-                                    ConstBytes voucherOffice, ConstBytes accountName,
-                                    bool reversal, int64_t amount, int64_t auxiliaryTimesTen);
+                                    ConstBytes voucherOffice, ConstBytes accountName, bool reversal,
+                                    int64_t amount, int64_t auxiliaryTimesTen);
 
   // WriteVoucherAccountTotal: files the pending total (nothing while its sum is zero).
   [[nodiscard]] Flow writePendingTotal(Runtime& rt, CommonArea& ca, OwnAccessFields& own,

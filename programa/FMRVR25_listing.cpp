@@ -60,9 +60,12 @@ void copyField(Bytes to, ConstBytes from) {
 
 std::string_view totalLabel(TotalLine line) {
   switch (line) {
-    case TotalLine::Account: return "*   TOTAL            *";
-    case TotalLine::Office: return "**  TOTAL  OFICINA  **";
-    case TotalLine::Company: return "*** TOTAL  EMPRESA ***";
+    case TotalLine::Account:
+      return "*   TOTAL            *";
+    case TotalLine::Office:
+      return "**  TOTAL  OFICINA  **";
+    case TotalLine::Company:
+      return "*** TOTAL  EMPRESA ***";
   }
   return {};
 }
@@ -138,8 +141,8 @@ void BalanceUpdateListing::setProductText(Runtime& rt, const CommonArea& ca, Own
   putText(productText_, text);
 }
 
-void BalanceUpdateListing::setCurrencyTexts(Runtime& rt, const CommonArea& ca,
-                                            OwnAccessFields& own, ConstBytes currencyCode) {
+void BalanceUpdateListing::setCurrencyTexts(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,
+                                            ConstBytes currencyCode) {
   if (asText(currencyCode) == "000") {
     copyField(currencyName_, ca.nationalCurrencyName());
     putText(title_, kNationalTitle);
@@ -175,9 +178,9 @@ void BalanceUpdateListing::lookUpAccount(Runtime& rt, const CommonArea& ca, OwnA
 }
 
 void BalanceUpdateListing::printAccountHeader(Runtime& rt, CommonArea& ca,
-                                              AccountFormatter& formatter,
-                                              ConstBytes accountCode, ConstBytes voucherOffice,
-                                              ConstBytes balanceDate, int64_t previousBalance) {
+                                              AccountFormatter& formatter, ConstBytes accountCode,
+                                              ConstBytes voucherOffice, ConstBytes balanceDate,
+                                              int64_t previousBalance) {
   formatter.format(rt, ca, accountCode, voucherOffice, accountName_, AccountFormat::Listing);
   std::string line = blankLine();
   placeField(line, kAccountTextAt, formatter.accountText().first(kAccountTextWidth));
@@ -231,8 +234,8 @@ void BalanceUpdateListing::printDetail(Runtime& rt, CommonArea& ca, int64_t runn
   if (writeCounted(rt, ca, carriage::kNextLine, detail_, 1)) printPageHeading(rt, ca);
 }
 
-void BalanceUpdateListing::printTotal(Runtime& rt, CommonArea& ca, TotalLine kind,
-                                      int64_t debitSum, int64_t creditSum) {
+void BalanceUpdateListing::printTotal(Runtime& rt, CommonArea& ca, TotalLine kind, int64_t debitSum,
+                                      int64_t creditSum) {
   std::string line = blankLine();
   place(line, kTotalLabelAt, totalLabel(kind));
   place(line, kDebitAt, editNumber(kForms.amount, debitSum));
@@ -277,9 +280,8 @@ void BalanceUpdateListing::printPageHeading(Runtime& rt, CommonArea& ca) {
   spool_.setHeadingMark(false);
 }
 
-bool BalanceUpdateListing::writeCounted(Runtime& rt, CommonArea& ca,
-                                        std::string_view carriageCode, const std::string& text,
-                                        unsigned lines) {
+bool BalanceUpdateListing::writeCounted(Runtime& rt, CommonArea& ca, std::string_view carriageCode,
+                                        const std::string& text, unsigned lines) {
   spool_.writeLine(rt, ca, carriageCode, text);
   page_.addLines(lines);
   return page_.pastPageLength(ca);

@@ -57,14 +57,13 @@ class BalanceUpdateListing {
   // The account header line: the account text, the date (YYYYMMDD) and the balance carried
   // forward.
   void printAccountHeader(Runtime& rt, CommonArea& ca, AccountFormatter& formatter,
-                          ConstBytes accountCode, ConstBytes voucherOffice,
-                          ConstBytes balanceDate, int64_t previousBalance);
+                          ConstBytes accountCode, ConstBytes voucherOffice, ConstBytes balanceDate,
+                          int64_t previousBalance);
   // The detail (or annulled) line of a movement: built before the posting, printed after it
   // with the running balance.
   void prepareDetail(const MovementRecord& movement, int64_t amount);
   void printDetail(Runtime& rt, CommonArea& ca, int64_t runningBalance);
-  void printTotal(Runtime& rt, CommonArea& ca, TotalLine line, int64_t debitSum,
-                  int64_t creditSum);
+  void printTotal(Runtime& rt, CommonArea& ca, TotalLine line, int64_t debitSum, int64_t creditSum);
 
   // FinishSpoolJob and CloseSpoolJob.
   void finish(Runtime& rt, CommonArea& ca);
@@ -98,12 +97,12 @@ class BalanceUpdateListing {
   DetailKind detailKind_ = DetailKind::None;
 
   std::array<char, 40> accountName_;
-  AccessCallArea accounts_;       // FQALA01
-  AccessCallArea accountGroups_;  // FQALA19
-  AccessCallArea currencies_;     // FQALA15
-  AccessCallArea offices_;        // SQALA05
-  AccessCallArea creditProducts_; // OWUVA03
-  AccessCallArea products_;       // Fvoba07
+  AccessCallArea accounts_;        // FQALA01
+  AccessCallArea accountGroups_;   // FQALA19
+  AccessCallArea currencies_;      // FQALA15
+  AccessCallArea offices_;         // SQALA05
+  AccessCallArea creditProducts_;  // OWUVA03
+  AccessCallArea products_;        // Fvoba07
 };
 
 }  // namespace mrv

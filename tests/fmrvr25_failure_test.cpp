@@ -54,8 +54,7 @@ TEST(Fmrvr25Failure, InjectedFaultsLeaveAnIncompletePosting) {
     p.inst().store().setFaultHook(
         [&](int16_t operation, std::string_view file) -> std::optional<int16_t> {
           if (operation != fault.operation || !file.ends_with(fault.file)) return std::nullopt;
-          return ++seen == fault.nth ? std::optional<int16_t>(rm::status::kIoError)
-                                     : std::nullopt;
+          return ++seen == fault.nth ? std::optional<int16_t>(rm::status::kIoError) : std::nullopt;
         });
     EXPECT_EQ(p.post(), '3');
     p.inst().store().setFaultHook(nullptr);
@@ -81,13 +80,18 @@ TEST(Fmrvr25Failure, MovementThatCannotBePostedStopsTheRun) {
       {"month 00", {.account = "2101", .date = "20240005"}, nullptr, "month is not 01-12"},
       {"day 00", {.account = "2101", .date = "20240100"}, nullptr, "day is not 01-31"},
       {"date not digits", {.account = "2101", .date = "2024 105"}, nullptr, "not 8 digits"},
-      {"amount not packed", {.account = "2101"},
+      {"amount not packed",
+       {.account = "2101"},
        [](std::string& r) { r[110] = '\xaa'; },  // digit nibbles above 9
        "amount"},
       {"auxiliary value too large",
-       {.account = "2101", .auxiliaryValue = "100000000000000"}, nullptr, "times 10"},
+       {.account = "2101", .auxiliaryValue = "100000000000000"},
+       nullptr,
+       "times 10"},
       {"negative auxiliary value too large",
-       {.account = "2101", .auxiliaryValue = "-100000000000000"}, nullptr, "times 10"},
+       {.account = "2101", .auxiliaryValue = "-100000000000000"},
+       nullptr,
+       "times 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

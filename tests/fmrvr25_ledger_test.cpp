@@ -13,18 +13,27 @@ void clearMovements(PostingInstallation& p) {
 
 TEST(Fmrvr25Ledger, EntryCarriesTheMovementAndItsAuxiliaryValueTimesTen) {
   PostingInstallation p;
-  p.addMovements({{.account = "1101", .amount = "12.34", .voucherNumber = "000042",
-                   .noteNumber = "0007", .conceptText = "APORTACION", .auxiliaryValue = "1234",
-                   .classCode1 = "002", .classCode2 = "123"},
+  p.addMovements({{.account = "1101",
+                   .amount = "12.34",
+                   .voucherNumber = "000042",
+                   .noteNumber = "0007",
+                   .conceptText = "APORTACION",
+                   .auxiliaryValue = "1234",
+                   .classCode1 = "002",
+                   .classCode2 = "123"},
                   {.account = "2101", .side = '2', .amount = "12.34", .auxiliaryValue = "-56"}});
   ASSERT_EQ(p.post(), ' ');
 
   auto entries = p.ledger();
   ASSERT_EQ(entries.size(), 2u);
-  const std::string movement = PostingInstallation::movementRecord(
-      {.account = "1101", .amount = "12.34", .voucherNumber = "000042", .noteNumber = "0007",
-       .conceptText = "APORTACION", .auxiliaryValue = "1234", .classCode1 = "002",
-       .classCode2 = "123"});
+  const std::string movement = PostingInstallation::movementRecord({.account = "1101",
+                                                                    .amount = "12.34",
+                                                                    .voucherNumber = "000042",
+                                                                    .noteNumber = "0007",
+                                                                    .conceptText = "APORTACION",
+                                                                    .auxiliaryValue = "1234",
+                                                                    .classCode1 = "002",
+                                                                    .classCode2 = "123"});
   const std::string& e = entries[0];
   EXPECT_EQ(e.substr(0, 13), movement.substr(0, 13));
   EXPECT_EQ(e.substr(13, 3), movement.substr(16, 3));    // accounting office
@@ -54,7 +63,10 @@ TEST(Fmrvr25Ledger, VoucherDayIdentityKeepsItsFirstVoucherAndTakesAForeignCurren
   auto days = p.voucherDays();
   ASSERT_EQ(days.size(), 1u);
   VoucherDayRecord day(Bytes(days[0].data(), days[0].size()));
-  EXPECT_EQ(asText(day.voucherIdentity()), "0001FI0001001" "20240105" "C");
+  EXPECT_EQ(asText(day.voucherIdentity()),
+            "0001FI0001001"
+            "20240105"
+            "C");
   EXPECT_EQ(asText(day.voucherNumber()), "000001");
   EXPECT_EQ(day.entrySide(), '1');
   EXPECT_EQ(day.movementStatus(), '1');

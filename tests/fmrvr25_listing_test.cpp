@@ -29,12 +29,19 @@ std::string columns(const std::string& line, std::size_t from, std::size_t to) {
 
 TEST(Fmrvr25Listing, DetailAndHeaderColumnsOfTheExamples) {
   PostingInstallation p;
-  p.addMovements({{.account = "1101", .amount = "5.00", .noteNumber = "0007",
-                   .conceptText = "NOTA SIETE", .classCode1 = "000", .classCode2 = "123"},
-                  {.account = "2101", .side = '2', .amount = "1234567.89",
-                   .conceptText = "ABONO GRANDE"},
-                  {.account = "5101", .side = '2', .amount = "1000.00", .date = "20240103",
-                   .conceptText = "ABONO MIL"}});
+  p.addMovements(
+      {{.account = "1101",
+        .amount = "5.00",
+        .noteNumber = "0007",
+        .conceptText = "NOTA SIETE",
+        .classCode1 = "000",
+        .classCode2 = "123"},
+       {.account = "2101", .side = '2', .amount = "1234567.89", .conceptText = "ABONO GRANDE"},
+       {.account = "5101",
+        .side = '2',
+        .amount = "1000.00",
+        .date = "20240103",
+        .conceptText = "ABONO MIL"}});
   ASSERT_EQ(p.post(), ' ');
   const auto lines = p.listing();
 
@@ -89,8 +96,8 @@ TEST(Fmrvr25Listing, PreviousBalanceOfARecordOnFile) {
 
 TEST(Fmrvr25Listing, CurrencyTitlesAndUnknownCurrency) {
   PostingInstallation p;
-  p.addMovements({{.currency = "000"}, {.currency = "001"}, {.currency = "002"},
-                  {.currency = "007"}});
+  p.addMovements(
+      {{.currency = "000"}, {.currency = "001"}, {.currency = "002"}, {.currency = "007"}});
   ASSERT_EQ(p.post(), ' ');
   std::vector<std::pair<std::string, std::string>> pages;  // title, currency name
   const auto lines = p.listing();
@@ -116,7 +123,8 @@ TEST(Fmrvr25Listing, GroupTextsOfOfficesAndProducts) {
   std::vector<std::string> groupLines;
   const auto lines = p.listing();
   for (std::size_t i = 0; i + 4 < lines.size(); ++i)
-    if (lines[i].find("PAGINA.-") != std::string::npos) groupLines.push_back(columns(lines[i + 4], 0, 84));
+    if (lines[i].find("PAGINA.-") != std::string::npos)
+      groupLines.push_back(columns(lines[i + 4], 0, 84));
   ASSERT_EQ(groupLines.size(), 3u);
   EXPECT_EQ(groupLines[0], padded("OFICINA MATRIZ", 52) + "FI-0001 FIDEICOMISO DE INVERSION ");
   EXPECT_EQ(groupLines[1], padded("OFICINA NO EXISTE", 52) + "FI-0001 FIDEICOMISO DE INVERSION ");
@@ -126,7 +134,8 @@ TEST(Fmrvr25Listing, GroupTextsOfOfficesAndProducts) {
   PostingInstallation other;
   other.load("parameters", "nameSourceFlag\nX\n");
   other.load("products", "productNumber,productName\n0001,FONDO DE RESERVA\n");
-  other.addMovements({{.accountingOffice = "000"}, {.accountingOffice = "000", .productNumber = "0003"}});
+  other.addMovements(
+      {{.accountingOffice = "000"}, {.accountingOffice = "000", .productNumber = "0003"}});
   ASSERT_EQ(other.post(), ' ');
   groupLines.clear();
   const auto otherLines = other.listing();
@@ -140,7 +149,10 @@ TEST(Fmrvr25Listing, GroupTextsOfOfficesAndProducts) {
 TEST(Fmrvr25Listing, OfficeTotalOnlyUnderAVoucherOfficeOtherThan000) {
   PostingInstallation p;
   p.addMovements({{.account = "1101", .amount = "10.00", .voucherOffice = "000"},
-                  {.account = "2101", .side = '2', .amount = "10.00", .voucherOffice = "001",
+                  {.account = "2101",
+                   .side = '2',
+                   .amount = "10.00",
+                   .voucherOffice = "001",
                    .accountingOffice = "002"}});
   ASSERT_EQ(p.post(), ' ');
   const auto lines = p.listing();
@@ -159,30 +171,71 @@ TEST(Fmrvr25Listing, WholeListingOfASmallDay) {
   PostingInstallation p;
   putText(p.ca().linesPerPageStandard(), "0020");
   p.addMovements({
-      {.account = "1101", .amount = "1500.00", .date = "20240101", .voucherType = 'A',
+      {.account = "1101",
+       .amount = "1500.00",
+       .date = "20240101",
+       .voucherType = 'A',
        .conceptText = "SALDO DE APERTURA"},
-      {.account = "1101", .amount = "250.75", .voucherNumber = "000002",
+      {.account = "1101",
+       .amount = "250.75",
+       .voucherNumber = "000002",
        .conceptText = "APORTACION FIDEICOMITENTE"},
-      {.account = "1101", .side = '2', .amount = "2000.00", .voucherNumber = "000003",
+      {.account = "1101",
+       .side = '2',
+       .amount = "2000.00",
+       .voucherNumber = "000003",
        .conceptText = "PAGO A BENEFICIARIO"},
-      {.account = "1101", .side = '3', .amount = "10.00", .voucherNumber = "000004",
+      {.account = "1101",
+       .side = '3',
+       .amount = "10.00",
+       .voucherNumber = "000004",
        .conceptText = "MOVIMIENTO CANCELADO POR ERROR DE CAPTURA"},
-      {.account = "1102", .amount = "0.50", .voucherNumber = "000005", .noteNumber = "0012",
-       .conceptText = "REDONDEO", .classCode1 = "000", .classCode2 = "123"},
-      {.account = "2101", .side = '2', .amount = "1750.75", .date = "20240101",
-       .voucherType = 'A', .conceptText = "SALDO DE APERTURA"},
-      {.account = "2101", .amount = "2000.00", .voucherNumber = "000003",
+      {.account = "1102",
+       .amount = "0.50",
+       .voucherNumber = "000005",
+       .noteNumber = "0012",
+       .conceptText = "REDONDEO",
+       .classCode1 = "000",
+       .classCode2 = "123"},
+      {.account = "2101",
+       .side = '2',
+       .amount = "1750.75",
+       .date = "20240101",
+       .voucherType = 'A',
+       .conceptText = "SALDO DE APERTURA"},
+      {.account = "2101",
+       .amount = "2000.00",
+       .voucherNumber = "000003",
        .conceptText = "PAGO A BENEFICIARIO"},
-      {.account = "5101", .side = '2', .amount = "0.50", .voucherNumber = "000005",
+      {.account = "5101",
+       .side = '2',
+       .amount = "0.50",
+       .voucherNumber = "000005",
        .conceptText = "REDONDEO"},
-      {.account = "1101", .amount = "99.99", .voucherNumber = "000010",
-       .voucherOffice = "002", .accountingOffice = "002", .conceptText = "DEPOSITO SUCURSAL"},
-      {.account = "5101", .side = '2', .amount = "99.99", .voucherNumber = "000010",
-       .voucherOffice = "002", .accountingOffice = "002", .conceptText = "DEPOSITO SUCURSAL"},
-      {.account = "1101", .amount = "1234567.89", .voucherNumber = "000020", .currency = "002",
+      {.account = "1101",
+       .amount = "99.99",
+       .voucherNumber = "000010",
+       .voucherOffice = "002",
+       .accountingOffice = "002",
+       .conceptText = "DEPOSITO SUCURSAL"},
+      {.account = "5101",
+       .side = '2',
+       .amount = "99.99",
+       .voucherNumber = "000010",
+       .voucherOffice = "002",
+       .accountingOffice = "002",
+       .conceptText = "DEPOSITO SUCURSAL"},
+      {.account = "1101",
+       .amount = "1234567.89",
+       .voucherNumber = "000020",
+       .currency = "002",
        .conceptText = "DEPOSITO EN DOLARES"},
-      {.account = "2101", .side = '2', .amount = "1234567.89", .voucherNumber = "000020",
-       .currency = "002", .conceptText = "DEPOSITO EN DOLARES"},
+      {.account = "2101",
+       .side = '2',
+       .amount = "1234567.89",
+       .voucherNumber = "000020",
+       .currency = "002",
+       .conceptText = "DEPOSITO EN DOLARES"},
   });
   ASSERT_EQ(p.post(), ' ');
 

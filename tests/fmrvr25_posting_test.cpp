@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "tests/fmrvr25_support.h"
 
@@ -27,7 +28,8 @@ std::string amountFields(std::string record) {
 }
 
 void clearMovements(PostingInstallation& p) {
-  const auto result = p.inst().call("FMRVA02", {"00001", "", "", "", "", "", "", "", "9999", "000"});
+  const auto result =
+      p.inst().call("FMRVA02", {"00001", "", "", "", "", "", "", "", "9999", "000"});
   ASSERT_TRUE(p.inst().errors().empty());
   (void)result;
 }
@@ -136,8 +138,8 @@ TEST(Fmrvr25Posting, AccountFollowedByDoubleZeroIsPostedWithoutIt) {
     std::string account;
     std::string postedAs;
   };
-  for (const Case& c : {Case{"110100", "1101"}, Case{"1101001", "1101001"},
-                        Case{"110200", "1102"}, Case{"11010", "11010"}}) {
+  for (const Case& c : {Case{"110100", "1101"}, Case{"1101001", "1101001"}, Case{"110200", "1102"},
+                        Case{"11010", "11010"}}) {
     PostingInstallation p;
     p.addMovements({{.account = c.account}});
     EXPECT_EQ(p.post(), ' ');
@@ -164,7 +166,10 @@ TEST(Fmrvr25Posting, ReversalRunRestoresEveryTouchedField) {
   const std::vector<Movement> day = {
       {.account = "1101", .amount = "7.00", .date = "20240101", .voucherType = 'A'},
       {.account = "1101", .amount = "100.00", .date = "20240305"},
-      {.account = "1101", .side = '2', .amount = "40.00", .date = "20240305",
+      {.account = "1101",
+       .side = '2',
+       .amount = "40.00",
+       .date = "20240305",
        .voucherNumber = "000002"},
       {.account = "1101", .side = '3', .amount = "9.00", .date = "20240306"},
       {.account = "2101", .side = '2', .amount = "67.00", .date = "20240305"},
@@ -186,9 +191,8 @@ TEST(Fmrvr25Posting, ReversalRunRestoresEveryTouchedField) {
   EXPECT_EQ(after.size(), 3u);
   after.erase(std::remove_if(after.begin(), after.end(),
                              [](const std::string& fields) {
-                               return std::all_of(fields.begin(), fields.end(), [](char c) {
-                                 return c == '\0' || c == '\x0c';
-                               });
+                               return std::all_of(fields.begin(), fields.end(),
+                                                  [](char c) { return c == '\0' || c == '\x0c'; });
                              }),
               after.end());
   EXPECT_EQ(after, before) << "the balances of the day before, the new one back at zero";
@@ -211,6 +215,31 @@ TEST(Fmrvr25Posting, ReversalRunRestoresEveryTouchedField) {
   ASSERT_FALSE(headers.empty());
   EXPECT_NE(headers[0].find(std::to_string(storedBalance / 100) + ".00"), std::string::npos)
       << headers[0];
+}
+
+// As its caller runs it: inside a record-manager transaction, on an installation whose spool
+// holds the jobs of earlier runs.
+TEST(Fmrvr25Posting, PostsInsideATransactionAfterEarlierRuns) {
+  PostingInstallation p;
+  p.addMovements({{.account = "1101", .amount = "1.00"}});
+  ASSERT_EQ(p.post(), ' ');
+  clearMovements(p);
+  p.addMovements({{.account = "2101", .side = '2', .amount = "2.00"}});
+
+  const CommonArea ca = p.ca();
+  std::array<char, rm::kPositionBlockSize> position{};
+  uint16_t length = 0;
+  auto transaction = [&](int16_t operation) {
+    return p.inst().rt().recordManager().call(operation, position, {}, length, {}, 0,
+                                              ca.clientTag(), ca.clientNumber());
+  };
+  ASSERT_EQ(transaction(rm::kBeginTransaction), 0);
+  EXPECT_EQ(p.post(), ' ');
+  EXPECT_EQ(transaction(rm::kEndTransaction), 0);
+  EXPECT_TRUE(p.inst().errors().empty()) << p.inst().errors().front();
+  EXPECT_EQ(p.ledger().size(), 2u);
+  EXPECT_TRUE(p.balanceOf("2101"));
+  EXPECT_EQ(p.listing().size(), 15u);
 }
 
 }  // namespace

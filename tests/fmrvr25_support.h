@@ -69,7 +69,8 @@ class PostingInstallation {
   std::vector<std::string> voucherDays();
   std::vector<std::string> voucherAccountTotals();
   // The balance of an account (first 30 characters padded), when on file.
-  std::optional<std::string> balanceOf(std::string_view account, std::string_view voucherOffice = "001",
+  std::optional<std::string> balanceOf(std::string_view account,
+                                       std::string_view voucherOffice = "001",
                                        std::string_view currency = "000",
                                        std::string_view noteNumber = "0000");
 

@@ -107,7 +107,8 @@ TEST_F(RecordManagerCall, StatusesOfSearchesAndWalks) {
 }
 
 TEST_F(RecordManagerCall, DeleteAndRekeyMidWalk) {
-  for (const char* code : {"A001", "B002", "C003", "D004"}) ASSERT_EQ(insert(record(code, "G1")), 0);
+  for (const char* code : {"A001", "B002", "C003", "D004"})
+    ASSERT_EQ(insert(record(code, "G1")), 0);
   std::string r;
   ASSERT_EQ(read(kGetEqual, "B002", 0, r), 0);
   Block& b = block;
@@ -159,8 +160,7 @@ TEST_F(RecordManagerCall, ShortBuffersAndWrongLengthsAreRefusedWithoutTouchingTh
       {"read, key buffer short", kGetFirst, kLength, kLength, 5, 1, status::kKeyBufferTooShort},
       {"insert, data length long", kInsert, kLength + 5, kLength + 5, 20, 0,
        status::kWrongDataLength},
-      {"insert, data length short", kInsert, kLength, kLength - 1, 20, 0,
-       status::kWrongDataLength},
+      {"insert, data length short", kInsert, kLength, kLength - 1, 20, 0, status::kWrongDataLength},
       {"insert, data buffer short", kInsert, kLength - 1, kLength, 20, 0,
        status::kDataBufferTooShort},
       {"insert, key buffer short", kInsert, kLength, kLength, 3, 0, status::kKeyBufferTooShort},
@@ -229,8 +229,7 @@ TEST_F(RecordManagerCall, OpenAndOperationStatuses) {
 
   std::string data, key;
   for (int16_t operation : {15, 16, 22, 99, 102, 1005, -1, 1519, 1919})
-    EXPECT_EQ(client->call(operation, block, data, key, 0), status::kInvalidOperation)
-        << operation;
+    EXPECT_EQ(client->call(operation, block, data, key, 0), status::kInvalidOperation) << operation;
   EXPECT_EQ(client->call(kUnlock, block, data, key, 0), 0);
 
   Block readOnly{};
@@ -268,17 +267,36 @@ TEST_F(RecordManagerCall, FaultHookAnswersWithoutRunning) {
 }
 
 TEST(RecordManagerStatus, EveryStatusHasItsOwnText) {
-  const int16_t statuses[] = {
-      status::kOk, status::kInvalidOperation, status::kIoError, status::kFileNotOpen,
-      status::kKeyNotFound, status::kDuplicateKey, status::kInvalidKeyNumber,
-      status::kInvalidPositioning, status::kEndOfFile, status::kKeyNotModifiable,
-      status::kInvalidFileName, status::kFileNotFound, status::kStoreFull,
-      status::kKeyBufferTooShort, status::kDataBufferTooShort, status::kInvalidPositionBlock,
-      status::kInvalidPageSize, status::kInvalidKeyCount, status::kInvalidKeyPosition,
-      status::kInvalidRecordLength, status::kInvalidKeyLength, status::kTransactionActive,
-      status::kNoTransaction, status::kInvalidKeyFlags, status::kAccessDenied,
-      status::kFileExists, status::kWrongDataLength, status::kConflict, status::kLocked,
-      status::kReopen};
+  const int16_t statuses[] = {status::kOk,
+                              status::kInvalidOperation,
+                              status::kIoError,
+                              status::kFileNotOpen,
+                              status::kKeyNotFound,
+                              status::kDuplicateKey,
+                              status::kInvalidKeyNumber,
+                              status::kInvalidPositioning,
+                              status::kEndOfFile,
+                              status::kKeyNotModifiable,
+                              status::kInvalidFileName,
+                              status::kFileNotFound,
+                              status::kStoreFull,
+                              status::kKeyBufferTooShort,
+                              status::kDataBufferTooShort,
+                              status::kInvalidPositionBlock,
+                              status::kInvalidPageSize,
+                              status::kInvalidKeyCount,
+                              status::kInvalidKeyPosition,
+                              status::kInvalidRecordLength,
+                              status::kInvalidKeyLength,
+                              status::kTransactionActive,
+                              status::kNoTransaction,
+                              status::kInvalidKeyFlags,
+                              status::kAccessDenied,
+                              status::kFileExists,
+                              status::kWrongDataLength,
+                              status::kConflict,
+                              status::kLocked,
+                              status::kReopen};
   std::set<int16_t> numbers;
   std::set<std::string_view> texts;
   for (int16_t s : statuses) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "tests/recordmanager_process_support.h"
 #include "tests/recordmanager_support.h"
@@ -87,7 +88,8 @@ TEST_F(RecordManagerClients, WritesWaitForAnotherClientsTransactionThenAnswerLoc
 TEST_F(RecordManagerClients, TransactionCoversEveryFileAndAbortLeavesNoTrace) {
   Station a(store(), "STATION-A");
   Block x{}, y{};
-  for (const char* path : {"F:\\X.DAT", "F:\\Y.DAT"}) ASSERT_EQ(a.client.create(path, kSpecification), 0);
+  for (const char* path : {"F:\\X.DAT", "F:\\Y.DAT"})
+    ASSERT_EQ(a.client.create(path, kSpecification), 0);
   ASSERT_EQ(a.client.open(x, "F:\\X.DAT"), 0);
   ASSERT_EQ(a.client.open(y, "F:\\Y.DAT"), 0);
   ASSERT_EQ(a.client.insert(x, record("K001", "before")), 0);
@@ -100,7 +102,8 @@ TEST_F(RecordManagerClients, TransactionCoversEveryFileAndAbortLeavesNoTrace) {
   // A failed operation inside the transaction undoes only itself.
   EXPECT_EQ(a.client.insert(y, record("K002", "again")), status::kDuplicateKey);
   ASSERT_EQ(a.client.abort(), 0);
-  EXPECT_EQ(a.manager->dumpRecords("F:\\X.DAT", 0), std::vector<std::string>{record("K001", "before")});
+  EXPECT_EQ(a.manager->dumpRecords("F:\\X.DAT", 0),
+            std::vector<std::string>{record("K001", "before")});
   EXPECT_TRUE(a.manager->dumpRecords("F:\\Y.DAT", 0).empty());
   // The handle's record was rolled back to another version: its update answers 80.
   EXPECT_EQ(a.client.write(kUpdate, x, record("K001", "late")), status::kConflict);
@@ -111,8 +114,10 @@ TEST_F(RecordManagerClients, TransactionCoversEveryFileAndAbortLeavesNoTrace) {
   ASSERT_EQ(a.client.insert(y, record("K002", "new")), 0);
   ASSERT_EQ(a.client.end(), 0);
   Station b(store(), "STATION-B");
-  EXPECT_EQ(b.manager->dumpRecords("F:\\X.DAT", 0), std::vector<std::string>{record("K001", "after")});
-  EXPECT_EQ(b.manager->dumpRecords("F:\\Y.DAT", 0), std::vector<std::string>{record("K002", "new")});
+  EXPECT_EQ(b.manager->dumpRecords("F:\\X.DAT", 0),
+            std::vector<std::string>{record("K001", "after")});
+  EXPECT_EQ(b.manager->dumpRecords("F:\\Y.DAT", 0),
+            std::vector<std::string>{record("K002", "new")});
 }
 
 TEST_F(RecordManagerClients, UpdateOrDeleteOfARecordChangedSinceItWasReadAnswersConflict) {
@@ -164,6 +169,57 @@ TEST_F(RecordManagerClients, HandleOfARemovedOrRecreatedFileAnswersReopen) {
   EXPECT_EQ(a.client.close(a.block), 0);
   ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
   EXPECT_EQ(a.get("K001", out), status::kKeyNotFound);
+}
+
+TEST_F(RecordManagerClients, WalksSeeWhatOthersCommitBetweenCalls) {
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  for (int i = 0; i < 200; i += 2) {
+    char code[5];
+    std::snprintf(code, sizeof code, "%04d", i);
+    ASSERT_EQ(a.client.insert(a.block, record(code, "a")), 0);
+  }
+  Station b(store(), "STATION-B");
+  ASSERT_EQ(b.client.open(b.block, "F:\\X.DAT"), 0);
+  Client c(*a.manager, "STATION-C");  // another client of the same object
+  Block cBlock{};
+  ASSERT_EQ(c.open(cBlock, "F:\\X.DAT"), 0);
+
+  std::string key(4, ' '), out;
+  ASSERT_EQ(a.client.read(kGetFirst, a.block, key, out, 0, kLength), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0002");
+  ASSERT_EQ(b.client.insert(b.block, record("0003", "b")), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0003");
+  std::string code = "0004", none;
+  ASSERT_EQ(b.get(code, out), 0);
+  ASSERT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0006");
+  ASSERT_EQ(c.insert(cBlock, record("0007", "c")), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0007");
+  code = "0008";
+  ASSERT_EQ(b.get(code, out), 0);
+  ASSERT_EQ(b.client.write(kUpdate, b.block, record("0008", "changed")), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(out, record("0008", "changed"));
+  // The walk's own client in a transaction sees its own writes; an abort takes them back.
+  ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
+  ASSERT_EQ(a.client.begin(), 0);
+  Block other{};
+  ASSERT_EQ(a.client.open(other, "F:\\X.DAT"), 0);
+  ASSERT_EQ(a.client.insert(other, record("0005", "tx")), 0);
+  ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0006");
+  ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0005");
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  ASSERT_EQ(a.client.abort(), 0);
+  ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0003");
 }
 
 TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {

@@ -53,7 +53,8 @@ void makeBank(const std::filesystem::path& store) {
   Client client(*manager);
   ASSERT_EQ(client.create(kFrom, makeSpecification(16, {{false, {{1, 4}}}})), 0);
   ASSERT_EQ(client.create(kTo, makeSpecification(16, {{false, {{1, 4}}}})), 0);
-  ASSERT_EQ(client.create(kLedger, makeSpecification(18, {{false, {{1, 8}}}, {true, {{9, 4}}}})), 0);
+  ASSERT_EQ(client.create(kLedger, makeSpecification(18, {{false, {{1, 8}}}, {true, {{9, 4}}}})),
+            0);
   Block from{}, to{};
   ASSERT_EQ(client.open(from, kFrom), 0);
   ASSERT_EQ(client.open(to, kTo), 0);
@@ -130,7 +131,8 @@ int64_t checkBank(const std::filesystem::path& store, int64_t lastAcknowledged) 
 
 TEST(RecordManagerCrash, KilledTransfersLoseNothingCommittedAndLeaveNoTrace) {
   uint32_t seed = std::random_device{}();
-  if (const char* given = std::getenv("MRV_RM_CRASH_SEED")) seed = static_cast<uint32_t>(std::stoul(given));
+  if (const char* given = std::getenv("MRV_RM_CRASH_SEED"))
+    seed = static_cast<uint32_t>(std::stoul(given));
   std::cout << "[ seed     ] " << seed << std::endl;
   std::mt19937 random(seed);
 

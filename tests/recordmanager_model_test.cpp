@@ -37,17 +37,14 @@ struct Layout {
 const Layout kLayouts[] = {
     {"mixed",
      // unique; duplicates out of record order; duplicates on one byte; unique two segments.
-     {{false, {{1, 3}}},
-      {true, {{10, 1}, {5, 2}}},
-      {true, {{8, 1}}},
-      {false, {{14, 2}, {4, 1}}}},
+     {{false, {{1, 3}}}, {true, {{10, 1}, {5, 2}}}, {true, {{8, 1}}}, {false, {{14, 2}, {4, 1}}}},
      {"abcd", "abcd", "abcd", "xy", "012", "012", "mnopq", "xy", "012", "012", "mnopq", "mnopq",
       "mnopq", "pqr", "pqr", "mnopq"}},
     {"duplicates",
      // every key allows duplicates, one of them over a single byte of two values.
      {{true, {{1, 1}}}, {true, {{3, 2}, {1, 1}}}, {true, {{16, 1}, {6, 3}}}},
-     {"ab", "mnop", "abc", "abc", "mnop", "xy", "xy", "ab", "mnop", "mnop", "mnop", "mnop",
-      "mnop", "mnop", "mnop", "ab"}},
+     {"ab", "mnop", "abc", "abc", "mnop", "xy", "xy", "ab", "mnop", "mnop", "mnop", "mnop", "mnop",
+      "mnop", "mnop", "ab"}},
 };
 
 // The reference: records with the sequence of each key, ordered per key by (value, sequence).
@@ -103,7 +100,8 @@ class Model {
 
   std::vector<Entry> entries(int k) const {
     std::vector<Entry> out;
-    for (const auto& [id, r] : state.records) out.push_back({keyOf(r.bytes, k), r.sequences[k], id});
+    for (const auto& [id, r] : state.records)
+      out.push_back({keyOf(r.bytes, k), r.sequences[k], id});
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
       return before(a.key, a.sequence, b.key, b.sequence);
     });
@@ -129,7 +127,8 @@ class Model {
     if (uniqueClash(record, 0)) return status::kDuplicateKey;
     const int64_t sequence = ++state.counter;
     ModelRecord r{record, {}, ++lastVersion};
-    for (int key = 0; key < keyCount(); ++key) r.sequences.push_back(duplicates(key) ? sequence : 0);
+    for (int key = 0; key < keyCount(); ++key)
+      r.sequences.push_back(duplicates(key) ? sequence : 0);
     const int64_t id = state.nextId++;
     state.records[id] = r;
     placeOn(h, k, id);
@@ -167,8 +166,7 @@ class Model {
   }
 
   // A read: the id found, or the status.
-  int16_t read(ModelHandle& h, int16_t operation, const std::string& value, int k,
-               int64_t& found) {
+  int16_t read(ModelHandle& h, int16_t operation, const std::string& value, int k, int64_t& found) {
     const bool walks = operation == kGetNext || operation == kGetPrevious;
     if (walks) {
       if (h.place == ModelHandle::kNone) return status::kInvalidPositioning;
@@ -186,20 +184,38 @@ class Model {
         if (pred(*it)) return std::optional<Entry>(*it);
       return std::optional<Entry>();
     };
-    auto cmp = [&](const Entry& e) { return std::memcmp(e.key.data(), value.data(), e.key.size()); };
+    auto cmp = [&](const Entry& e) {
+      return std::memcmp(e.key.data(), value.data(), e.key.size());
+    };
     switch (operation) {
-      case kGetEqual: hit = firstWhere([&](const Entry& e) { return cmp(e) == 0; }); break;
-      case kGetGreater: hit = firstWhere([&](const Entry& e) { return cmp(e) > 0; }); break;
-      case kGetGreaterOrEqual: hit = firstWhere([&](const Entry& e) { return cmp(e) >= 0; }); break;
-      case kGetLess: hit = lastWhere([&](const Entry& e) { return cmp(e) < 0; }); break;
-      case kGetLessOrEqual: hit = lastWhere([&](const Entry& e) { return cmp(e) <= 0; }); break;
-      case kGetFirst: hit = firstWhere([](const Entry&) { return true; }); break;
-      case kGetLast: hit = lastWhere([](const Entry&) { return true; }); break;
+      case kGetEqual:
+        hit = firstWhere([&](const Entry& e) { return cmp(e) == 0; });
+        break;
+      case kGetGreater:
+        hit = firstWhere([&](const Entry& e) { return cmp(e) > 0; });
+        break;
+      case kGetGreaterOrEqual:
+        hit = firstWhere([&](const Entry& e) { return cmp(e) >= 0; });
+        break;
+      case kGetLess:
+        hit = lastWhere([&](const Entry& e) { return cmp(e) < 0; });
+        break;
+      case kGetLessOrEqual:
+        hit = lastWhere([&](const Entry& e) { return cmp(e) <= 0; });
+        break;
+      case kGetFirst:
+        hit = firstWhere([](const Entry&) { return true; });
+        break;
+      case kGetLast:
+        hit = lastWhere([](const Entry&) { return true; });
+        break;
       case kGetNext:
-        hit = firstWhere([&](const Entry& e) { return before(h.key, h.sequence, e.key, e.sequence); });
+        hit = firstWhere(
+            [&](const Entry& e) { return before(h.key, h.sequence, e.key, e.sequence); });
         break;
       case kGetPrevious:
-        hit = lastWhere([&](const Entry& e) { return before(e.key, e.sequence, h.key, h.sequence); });
+        hit =
+            lastWhere([&](const Entry& e) { return before(e.key, e.sequence, h.key, h.sequence); });
         break;
     }
     if (!hit) {
@@ -244,7 +260,8 @@ class ModelRun {
 
   std::string randomRecord() {
     std::string r(kLength, ' ');
-    for (std::size_t i = 0; i < kLength; ++i) r[i] = layout_.alphabets[i][pick(layout_.alphabets[i].size())];
+    for (std::size_t i = 0; i < kLength; ++i)
+      r[i] = layout_.alphabets[i][pick(layout_.alphabets[i].size())];
     return r;
   }
 
@@ -268,8 +285,7 @@ class ModelRun {
 
   std::string where() const {
     std::ostringstream out;
-    out << "layout " << layout_.name << ", seed " << seed_ << ", step " << step_ << ": "
-        << what_;
+    out << "layout " << layout_.name << ", seed " << seed_ << ", step " << step_ << ": " << what_;
     return out.str();
   }
 
@@ -283,9 +299,9 @@ class ModelRun {
     what << "handle " << which << ", ";
 
     if (choice < 22) {
-      const std::string record =
-          model_.state.records.empty() || pick(2) ? randomRecord()
-                                                  : vary(model_.state.records.begin()->second.bytes);
+      const std::string record = model_.state.records.empty() || pick(2)
+                                     ? randomRecord()
+                                     : vary(model_.state.records.begin()->second.bytes);
       what << "insert " << record << " key " << k;
       what_ = what.str();
       std::string data = record, key(model_.keyLength(k), '#');
@@ -315,9 +331,9 @@ class ModelRun {
       std::string none;
       ASSERT_EQ(client_->call(kDelete, block, none, none, 0), model_.remove(h)) << where();
     } else if (choice < 96) {
-      static const int16_t reads[] = {kGetEqual, kGetGreater, kGetGreaterOrEqual, kGetLess,
-                                      kGetLessOrEqual, kGetFirst, kGetLast, kGetNext, kGetNext,
-                                      kGetNext, kGetPrevious, kGetPrevious};
+      static const int16_t reads[] = {
+          kGetEqual, kGetGreater, kGetGreaterOrEqual, kGetLess, kGetLessOrEqual, kGetFirst,
+          kGetLast,  kGetNext,    kGetNext,           kGetNext, kGetPrevious,    kGetPrevious};
       const int16_t operation = reads[pick(static_cast<int>(std::size(reads)))];
       const bool walks = operation == kGetNext || operation == kGetPrevious;
       const int keyNumber = walks && h.place != ModelHandle::kNone ? h.keyNumber : k;
@@ -365,8 +381,10 @@ class ModelRun {
   void compareDumps() {
     for (int k = 0; k < model_.keyCount(); ++k) {
       std::vector<std::string> expected;
-      for (const Entry& e : model_.entries(k)) expected.push_back(model_.state.records.at(e.id).bytes);
-      ASSERT_EQ(manager_->dumpRecords(kPath, k), expected) << where() << " (dump of key " << k << ")";
+      for (const Entry& e : model_.entries(k))
+        expected.push_back(model_.state.records.at(e.id).bytes);
+      ASSERT_EQ(manager_->dumpRecords(kPath, k), expected)
+          << where() << " (dump of key " << k << ")";
     }
   }
 
@@ -387,7 +405,8 @@ class RecordManagerModel : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(RecordManagerModel, MatchesTheReference) {
   uint32_t seed = GetParam();
-  if (const char* replay = std::getenv("MRV_RM_MODEL_SEED")) seed = static_cast<uint32_t>(std::stoul(replay));
+  if (const char* replay = std::getenv("MRV_RM_MODEL_SEED"))
+    seed = static_cast<uint32_t>(std::stoul(replay));
   for (const Layout& layout : kLayouts) {
     std::cout << "[ seed     ] layout " << layout.name << ", seed " << seed << std::endl;
     ModelRun run(layout, seed);

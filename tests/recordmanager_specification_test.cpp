@@ -1,4 +1,4 @@
-// Create: the specification buffer, its validation, replacing files, and reading it back.
+// Create: the file specification buffer, its validation, replacing files, and reading it back.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,8 @@ TEST(RecordManagerSpecification, MovementFileKeepsItsSevenKeys) {
 }
 
 TEST(RecordManagerSpecification, BadSpecificationsAreRefused) {
-  const FileSpecification good = makeSpecification(100, {{false, {{1, 10}}}, {true, {{20, 5}, {11, 2}}}});
+  const FileSpecification good =
+      makeSpecification(100, {{false, {{1, 10}}}, {true, {{20, 5}, {11, 2}}}});
   struct Case {
     const char* what;
     void (*spoil)(std::string&);
@@ -113,11 +114,9 @@ TEST(RecordManagerSpecification, BadSpecificationsAreRefused) {
       {"buffer cut", [](std::string& b) { b.resize(b.size() - 1); }, status::kWrongDataLength},
       {"segment past the record", [](std::string& b) { putU16(b, 32, 97); },
        status::kInvalidKeyPosition},
-      {"segment position 0", [](std::string& b) { putU16(b, 16, 0); },
-       status::kInvalidKeyPosition},
+      {"segment position 0", [](std::string& b) { putU16(b, 16, 0); }, status::kInvalidKeyPosition},
       {"segment length 0", [](std::string& b) { putU16(b, 18, 0); }, status::kInvalidKeyLength},
-      {"unknown key flag", [](std::string& b) { putU16(b, 20, 2 | 4); },
-       status::kInvalidKeyFlags},
+      {"unknown key flag", [](std::string& b) { putU16(b, 20, 2 | 4); }, status::kInvalidKeyFlags},
       {"segments disagree on duplicates", [](std::string& b) { putU16(b, 52, 2); },
        status::kInvalidKeyFlags},
       {"last key marked segmented", [](std::string& b) { putU16(b, 52, 0x13); },

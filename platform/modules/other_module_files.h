@@ -31,7 +31,7 @@ std::span<const OtherModuleFile> otherModuleFiles();
 // spaces. nullptr when no program of the other modules has that label.
 const OtherModuleFile* findOtherModuleFile(std::string_view label);
 
-// The specification the file is created with.
+// The file specification the file is created with.
 rm::FileSpecification fileSpecification(const OtherModuleFile& file, uint16_t recordLength,
                                         uint16_t pageSize);
 

@@ -2,6 +2,7 @@
 // An open file as one position block names it: the file, the open mode, the currency (the
 // key path and the place on it) and the buffers its operations work in, sized once at open.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,29 @@ struct Currency {
   int64_t version = 0;  // the record's version when this handle read or wrote it
 };
 
+// Records that follow the current one, read along with it by a get next or previous, and
+// handed out by the next walks in the same direction while the store is unchanged: while
+// no other connection committed (SQLite's data version) and this connection neither wrote
+// nor began or ended a transaction (its epoch). Any other operation of the handle drops them.
+struct ReadAhead {
+  int16_t operation = 0;  // kGetNext or kGetPrevious; 0 when empty
+  const void* connection = nullptr;
+  uint64_t epoch = 0;
+  int64_t dataVersion = 0;
+  std::size_t count = 0;
+  std::size_t next = 0;
+  std::vector<int64_t> sequences;
+  std::vector<int64_t> recordIds;
+  std::vector<int64_t> versions;
+  std::vector<char> records;  // count records, one after the other
+
+  void clear() { operation = 0; }
+};
+
+// Bytes of records a read ahead holds at most, and the most records.
+constexpr std::size_t kReadAheadBytes = 16384;
+constexpr std::size_t kReadAheadRecords = 64;
+
 struct Handle {
   Handle(int64_t fileId, std::string fileName, const FileSpecification& specification,
          bool readOnly)
@@ -41,6 +65,12 @@ struct Handle {
         keyChanged(schema.keys.size()),
         sequenceBytes(schema.keys.size() * 8) {
     currency.key.resize(schema.maxKeyLength);
+    const std::size_t ahead =
+        std::clamp<std::size_t>(kReadAheadBytes / schema.recordLength, 1, kReadAheadRecords);
+    readAhead.sequences.resize(ahead);
+    readAhead.recordIds.resize(ahead);
+    readAhead.versions.resize(ahead);
+    readAhead.records.resize(ahead * schema.recordLength);
   }
 
   const int64_t fileId;
@@ -48,6 +78,7 @@ struct Handle {
   const FileSchema schema;
   const bool readOnly;
   Currency currency;
+  ReadAhead readAhead;
 
   // Work areas of one operation.
   std::vector<char> searchKey;

@@ -90,11 +90,10 @@ int64_t HandleTable::slotOf(std::span<const char, 128> block, int16_t& status) c
   }
   const auto slot = readAt<uint32_t>(block, kSlotAt);
   const auto generation = readAt<uint32_t>(block, kGenerationAt);
-  const bool ours = readAt<uint64_t>(block, kObjectAt) == objectId_ &&
-                    readAt<uint64_t>(block, kCheckAt) == check(slot, generation) &&
-                    slot < slots_.size() &&
-                    std::all_of(block.begin() + kFilledSize, block.end(),
-                                [](char c) { return c == '\0'; });
+  const bool ours =
+      readAt<uint64_t>(block, kObjectAt) == objectId_ &&
+      readAt<uint64_t>(block, kCheckAt) == check(slot, generation) && slot < slots_.size() &&
+      std::all_of(block.begin() + kFilledSize, block.end(), [](char c) { return c == '\0'; });
   if (!ours) {
     status = status::kInvalidPositionBlock;
     return -1;

@@ -61,8 +61,8 @@ std::unique_ptr<RecordManager> RecordManager::open(const std::filesystem::path& 
   const uint64_t objectId = randomWord(device);
   const uint64_t secret = randomWord(device);
   const uint64_t versionSeed = randomWord(device);
-  return std::unique_ptr<RecordManager>(new RecordManager(std::make_unique<Impl>(
-      storePath, options, std::move(first), objectId, secret, versionSeed)));
+  return std::unique_ptr<RecordManager>(new RecordManager(
+      std::make_unique<Impl>(storePath, options, std::move(first), objectId, secret, versionSeed)));
 }
 
 RecordManager::RecordManager(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -75,16 +75,24 @@ int16_t RecordManager::call(int16_t operation, PositionBlock position, std::span
                      clientNumber);
 }
 
-bool RecordManager::fileExists(std::string_view path) { return impl_->fileExists(path); }
-bool RecordManager::removeFile(std::string_view path) { return impl_->removeFile(path); }
+bool RecordManager::fileExists(std::string_view path) {
+  return impl_->fileExists(path);
+}
+bool RecordManager::removeFile(std::string_view path) {
+  return impl_->removeFile(path);
+}
 std::optional<FileInfo> RecordManager::fileInfo(std::string_view path) {
   return impl_->fileInfo(path);
 }
-std::vector<FileInfo> RecordManager::listFiles() { return impl_->listFiles(); }
+std::vector<FileInfo> RecordManager::listFiles() {
+  return impl_->listFiles();
+}
 std::vector<std::string> RecordManager::dumpRecords(std::string_view path, int keyNumber) {
   return impl_->dumpRecords(path, keyNumber);
 }
-void RecordManager::setFaultHook(FaultHook hook) { impl_->setFaultHook(std::move(hook)); }
+void RecordManager::setFaultHook(FaultHook hook) {
+  impl_->setFaultHook(std::move(hook));
+}
 
 RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
                           std::unique_ptr<Connection> first, uint64_t objectId, uint64_t secret,
@@ -149,8 +157,8 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   return result;
 }
 
-int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path,
-                                  int16_t mode, Connection& connection) {
+int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path, int16_t mode,
+                                  Connection& connection) {
   if (mode != kOpenNormal && mode != kOpenAccelerated && mode != kOpenReadOnly)
     return status::kInvalidKeyNumber;
   // A block reused for an open no longer names the handle it named before.
@@ -192,6 +200,7 @@ int16_t RecordManager::Impl::create(std::span<const char> data, uint16_t dataLen
 }
 
 int16_t RecordManager::Impl::transaction(int16_t operation, Connection& connection) {
+  ++connection.epoch;
   if (operation == kBeginTransaction) {
     if (connection.clientTransaction) return status::kTransactionActive;
     connection.clientTransactionLost = false;

@@ -160,10 +160,53 @@ Sql readStatement(int16_t operation) {
   }
 }
 
+// Puts the record found on the handle and into the buffers: the key first, then the record,
+// so an overlapping record wins.
+void deliverRecord(Handle& handle, int keyNumber, std::span<const char> record, int64_t sequence,
+                   int64_t recordId, int64_t version, CallBuffers& buffers) {
+  const KeyDefinition& key = handle.schema.keys[static_cast<std::size_t>(keyNumber)];
+  Currency& currency = handle.currency;
+  currency.place = Place::kOnRecord;
+  currency.keyNumber = keyNumber;
+  buildKey(key, record.data(), currency.key.data());
+  currency.sequence = sequence;
+  currency.recordId = recordId;
+  currency.version = version;
+  std::memcpy(buffers.key.data(), currency.key.data(), key.length);
+  std::memmove(buffers.data.data(), record.data(), record.size());
+  buffers.dataLength = handle.schema.recordLength;
+}
+
+int16_t dataVersion(Connection& connection, int64_t& version) {
+  Query query(connection, Sql::kDataVersion);
+  const int rc = query.step();
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  version = query.integer(0);
+  return status::kOk;
+}
+
+// The walk answered from the handle's read ahead, when it holds the record and the store has
+// not changed since it was read.
+bool takeFromReadAhead(Connection& connection, Handle& handle, int16_t operation,
+                       CallBuffers& buffers) {
+  ReadAhead& ahead = handle.readAhead;
+  if (ahead.operation != operation || ahead.next >= ahead.count ||
+      ahead.connection != &connection || ahead.epoch != connection.epoch)
+    return false;
+  int64_t version = 0;
+  if (dataVersion(connection, version) != status::kOk || version != ahead.dataVersion) return false;
+  const std::size_t i = ahead.next++;
+  const std::size_t length = handle.schema.recordLength;
+  deliverRecord(handle, handle.currency.keyNumber, {ahead.records.data() + i * length, length},
+                ahead.sequences[i], ahead.recordIds[i], ahead.versions[i], buffers);
+  return true;
+}
+
 }  // namespace
 
 int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
                      int64_t version) {
+  handle.readAhead.clear();
   if (const int16_t s = checkWrite(handle, buffers); s != status::kOk) return s;
   const FileSchema& schema = handle.schema;
   std::memcpy(handle.record.data(), buffers.data.data(), schema.recordLength);
@@ -197,9 +240,9 @@ int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffer
   }
   for (std::size_t k = 0; k < schema.keys.size(); ++k) {
     const int keyNumber = static_cast<int>(k);
-    if (const int16_t s = insertKeyEntry(connection, handle, keyNumber,
-                                         keyIn(handle, handle.newKeys, keyNumber),
-                                         handle.newSequences[k], recordId);
+    if (const int16_t s =
+            insertKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.newKeys, keyNumber),
+                           handle.newSequences[k], recordId);
         s != status::kOk)
       return s;
   }
@@ -214,6 +257,7 @@ int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffer
 
 int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
                      int64_t version) {
+  handle.readAhead.clear();
   if (const int16_t s = checkWrite(handle, buffers); s != status::kOk) return s;
   if (handle.currency.place != Place::kOnRecord) return status::kInvalidPositioning;
   const FileSchema& schema = handle.schema;
@@ -228,9 +272,9 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
   bool duplicateMoves = false;
   for (std::size_t k = 0; k < schema.keys.size(); ++k) {
     const int keyNumber = static_cast<int>(k);
-    handle.keyChanged[k] = std::memcmp(keyIn(handle, handle.oldKeys, keyNumber).data(),
-                              keyIn(handle, handle.newKeys, keyNumber).data(),
-                              schema.keys[k].length) != 0;
+    handle.keyChanged[k] =
+        std::memcmp(keyIn(handle, handle.oldKeys, keyNumber).data(),
+                    keyIn(handle, handle.newKeys, keyNumber).data(), schema.keys[k].length) != 0;
     if (!handle.keyChanged[k]) continue;
     if (!schema.keys[k].modifiable) return status::kKeyNotModifiable;
     if (schema.keys[k].duplicates) {
@@ -252,14 +296,14 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
     }
     const int keyNumber = static_cast<int>(k);
     handle.newSequences[k] = schema.keys[k].duplicates ? sequence : 0;
-    if (const int16_t s = deleteKeyEntry(connection, handle, keyNumber,
-                                         keyIn(handle, handle.oldKeys, keyNumber),
-                                         handle.oldSequences[k]);
+    if (const int16_t s =
+            deleteKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.oldKeys, keyNumber),
+                           handle.oldSequences[k]);
         s != status::kOk)
       return s;
-    if (const int16_t s = insertKeyEntry(connection, handle, keyNumber,
-                                         keyIn(handle, handle.newKeys, keyNumber),
-                                         handle.newSequences[k], handle.currency.recordId);
+    if (const int16_t s =
+            insertKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.newKeys, keyNumber),
+                           handle.newSequences[k], handle.currency.recordId);
         s != status::kOk)
       return s;
   }
@@ -283,6 +327,7 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
 }
 
 int16_t deleteRecord(Connection& connection, Handle& handle) {
+  handle.readAhead.clear();
   if (handle.readOnly) return status::kAccessDenied;
   if (handle.currency.place != Place::kOnRecord) return status::kInvalidPositioning;
   WriteScope scope(connection);
@@ -290,9 +335,9 @@ int16_t deleteRecord(Connection& connection, Handle& handle) {
   if (const int16_t s = loadCurrentRecord(connection, handle); s != status::kOk) return s;
   for (std::size_t k = 0; k < handle.schema.keys.size(); ++k) {
     const int keyNumber = static_cast<int>(k);
-    if (const int16_t s = deleteKeyEntry(connection, handle, keyNumber,
-                                         keyIn(handle, handle.oldKeys, keyNumber),
-                                         handle.oldSequences[k]);
+    if (const int16_t s =
+            deleteKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.oldKeys, keyNumber),
+                           handle.oldSequences[k]);
         s != status::kOk)
       return s;
   }
@@ -312,6 +357,7 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   Currency& currency = handle.currency;
   const bool walks = operation == kGetNext || operation == kGetPrevious;
   const bool takesKeyValue = !walks && operation != kGetFirst && operation != kGetLast;
+  if (!walks) handle.readAhead.clear();
   if (walks && currency.place == Place::kNone) return status::kInvalidPositioning;
   const int keyNumber = walks ? currency.keyNumber : buffers.keyNumber;
   if (!schema.hasKey(keyNumber)) return status::kInvalidKeyNumber;
@@ -319,6 +365,8 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   if (buffers.key.size() < key.length) return status::kKeyBufferTooShort;
   if (buffers.data.size() < schema.recordLength || buffers.dataLength < schema.recordLength)
     return status::kDataBufferTooShort;
+  if (walks && takeFromReadAhead(connection, handle, operation, buffers)) return status::kOk;
+  handle.readAhead.clear();
 
   // The value searched from is copied first: the buffers are written before the query ends.
   const std::span<const char> searchKey(handle.searchKey.data(), key.length);
@@ -326,12 +374,18 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
     std::memcpy(handle.searchKey.data(), currency.key.data(), key.length);
   else if (takesKeyValue)
     std::memcpy(handle.searchKey.data(), buffers.key.data(), key.length);
+  // The data version is read before the records, so a commit in between is seen as a change.
+  int64_t versionBefore = 0;
+  const bool readsAhead = walks && dataVersion(connection, versionBefore) == status::kOk;
 
-  Query query(connection, readStatement(operation));
+  Query query(connection,
+              readsAhead ? (operation == kGetNext ? Sql::kGetNextBatch : Sql::kGetPreviousBatch)
+                         : readStatement(operation));
   query.bind(1, handle.fileId).bind(2, keyNumber);
   if (walks || takesKeyValue) query.bind(3, searchKey);
   if (walks) query.bind(4, currency.sequence);
-  const int rc = query.step();
+  if (readsAhead) query.bind(5, static_cast<int64_t>(handle.readAhead.sequences.size() + 1));
+  int rc = query.step();
   if (rc == SQLITE_DONE) {
     if (!walks) currency.place = Place::kNone;
     return unlessFileGone(connection, handle,
@@ -340,18 +394,27 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
   const std::span<const char> stored = query.blob(3);
   if (stored.size() != schema.recordLength) return status::kIoError;
+  deliverRecord(handle, keyNumber, stored, query.integer(0), query.integer(1), query.integer(2),
+                buffers);
+  if (!readsAhead) return status::kOk;
 
-  currency.place = Place::kOnRecord;
-  currency.keyNumber = keyNumber;
-  buildKey(key, stored.data(), currency.key.data());
-  currency.sequence = query.integer(0);
-  currency.recordId = query.integer(1);
-  currency.version = query.integer(2);
-  std::memcpy(buffers.key.data(), currency.key.data(), key.length);
-  std::memmove(buffers.data.data(), stored.data(), stored.size());
-  buffers.dataLength = schema.recordLength;
+  ReadAhead& ahead = handle.readAhead;
+  ahead.count = 0;
+  while (ahead.count < ahead.sequences.size() && (rc = query.step()) == SQLITE_ROW) {
+    const std::span<const char> next = query.blob(3);
+    if (next.size() != schema.recordLength) break;
+    ahead.sequences[ahead.count] = query.integer(0);
+    ahead.recordIds[ahead.count] = query.integer(1);
+    ahead.versions[ahead.count] = query.integer(2);
+    std::memcpy(ahead.records.data() + ahead.count * schema.recordLength, next.data(), next.size());
+    ++ahead.count;
+  }
+  ahead.operation = operation;
+  ahead.connection = &connection;
+  ahead.epoch = connection.epoch;
+  ahead.dataVersion = versionBefore;
+  ahead.next = 0;
   return status::kOk;
 }
 
 }  // namespace mrv::rm
-

@@ -19,13 +19,10 @@ struct CallBuffers {
 
 // A write stores the version given as the record's new one: a value never used before, so a
 // handle can tell any change since it read the record, also across a rolled back write.
-int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
-                     int64_t version);
-int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
-                     int64_t version);
+int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffers, int64_t version);
+int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffers, int64_t version);
 int16_t deleteRecord(Connection& connection, Handle& handle);
 // Get equal, next, previous, greater (or equal), less (or equal), first and last.
-int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
-                   CallBuffers& buffers);
+int16_t readRecord(Connection& connection, Handle& handle, int16_t operation, CallBuffers& buffers);
 
 }  // namespace mrv::rm

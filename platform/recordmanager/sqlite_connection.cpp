@@ -9,7 +9,7 @@ namespace {
 // The reads of the nine get operations: the key entry and its record in one statement, the
 // key table driving (CROSS JOIN keeps that order). Duplicates are ordered by their sequence
 // column, which the primary key covers, so every read is one seek.
-#define RM_READ_HEAD                                                                   \
+#define RM_READ_HEAD                                                                 \
   "SELECT k.sequence, k.record_id, r.version, r.bytes FROM rm_keys AS k CROSS JOIN " \
   "rm_records AS r ON r.record_id = k.record_id WHERE k.file_id = ?1 AND k.key_number = ?2 "
 #define RM_FORWARD " ORDER BY k.key_bytes, k.sequence LIMIT 1"
@@ -48,6 +48,13 @@ constexpr const char* kSqlTexts[] = {
     RM_READ_HEAD RM_BACKWARD,
     RM_READ_HEAD "AND (k.key_bytes, k.sequence) > (?3, ?4)" RM_FORWARD,
     RM_READ_HEAD "AND (k.key_bytes, k.sequence) < (?3, ?4)" RM_BACKWARD,
+    RM_READ_HEAD
+    "AND (k.key_bytes, k.sequence) > (?3, ?4) ORDER BY k.key_bytes, k.sequence "
+    "LIMIT ?5",
+    RM_READ_HEAD
+    "AND (k.key_bytes, k.sequence) < (?3, ?4) ORDER BY k.key_bytes DESC, "
+    "k.sequence DESC LIMIT ?5",
+    "PRAGMA data_version",
     "SELECT r.bytes FROM rm_keys AS k CROSS JOIN rm_records AS r ON r.record_id = k.record_id "
     "WHERE k.file_id = ?1 AND k.key_number = ?2 ORDER BY k.key_bytes, k.sequence",
 };
@@ -88,8 +95,8 @@ Connection::~Connection() {
 sqlite3_stmt* Connection::statement(Sql id) {
   sqlite3_stmt*& statement = statements_[static_cast<std::size_t>(id)];
   if (!statement)
-    sqlite3_prepare_v3(db_, kSqlTexts[static_cast<std::size_t>(id)], -1,
-                       SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    sqlite3_prepare_v3(db_, kSqlTexts[static_cast<std::size_t>(id)], -1, SQLITE_PREPARE_PERSISTENT,
+                       &statement, nullptr);
   return statement;
 }
 
@@ -153,6 +160,7 @@ int16_t statusFromSqlite(int resultCode) {
 
 WriteScope::~WriteScope() {
   if (!open_) return;
+  ++connection_.epoch;
   if (!connection_.clientTransaction) {
     connection_.run(Sql::kRollback);
   } else if (sqlite3_total_changes64(connection_.db()) != changesAtBegin_) {
@@ -163,6 +171,7 @@ WriteScope::~WriteScope() {
 }
 
 int16_t WriteScope::begin() {
+  ++connection_.epoch;
   changesAtBegin_ = sqlite3_total_changes64(connection_.db());
   if (!connection_.clientTransaction) {
     if (const int rc = connection_.run(Sql::kBeginImmediate); rc != SQLITE_OK)
@@ -182,8 +191,7 @@ int16_t WriteScope::commit() {
 }
 
 ReadScope::ReadScope(Connection& connection) : connection_(connection) {
-  if (sqlite3_get_autocommit(connection_.db()))
-    open_ = connection_.run(Sql::kBegin) == SQLITE_OK;
+  if (sqlite3_get_autocommit(connection_.db())) open_ = connection_.run(Sql::kBegin) == SQLITE_OK;
 }
 
 ReadScope::~ReadScope() {

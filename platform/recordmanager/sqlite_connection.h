@@ -48,6 +48,9 @@ enum class Sql : int {
   kGetLast,
   kGetNext,
   kGetPrevious,
+  kGetNextBatch,
+  kGetPreviousBatch,
+  kDataVersion,
   kDumpByKey,
   kCount
 };
@@ -72,6 +75,9 @@ class Connection {
   // SQLite rolled the client's transaction back by itself (after a failed write); the next
   // end answers an I/O error.
   bool clientTransactionLost = false;
+  // Goes up at every write and transaction boundary of this connection: what it read before
+  // may no longer be what it would read now.
+  uint64_t epoch = 0;
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}

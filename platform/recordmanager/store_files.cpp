@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 
-int16_t finished(int rc) { return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc); }
+int16_t finished(int rc) {
+  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
+}
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 // removing a file writes rows and never changes the schema.
 //
 //   rm_store    name, value: the schema version.
-//   rm_files    one row per file: its store name, the specification as the create buffer
+//   rm_files    one row per file: its store name, the file specification as the create buffer
 //               gave it (canonical form), and a sequence counter that gives each insert and
-//               each update a number above every duplicate sequence of the file. file_id is never reused (AUTOINCREMENT), so a
-//               handle of a removed or re-created file can tell.
+//               each update a number above every duplicate sequence of the file. file_id is never
+//               reused (AUTOINCREMENT), so a handle of a removed or re-created file can tell.
 //   rm_records  one row per record: its bytes, its version (a random number drawn at each
 //               write, so no two writes share one, not even across a rollback), and the
 //               duplicate sequence of each of its keys (8 bytes little-endian per key, 0 for a
@@ -95,8 +95,8 @@ void prepareStore(Connection& connection, int lockWaitMilliseconds) {
     execute(db, "BEGIN IMMEDIATE", "making the schema");
     execute(db,
             std::string(kCreateTables) +
-                "INSERT OR IGNORE INTO rm_store(name, value) VALUES('schema_version', " +
-                expected + ");",
+                "INSERT OR IGNORE INTO rm_store(name, value) VALUES('schema_version', " + expected +
+                ");",
             "making the schema");
     execute(db, "COMMIT", "making the schema");
     version = schemaVersion(db);

@@ -73,8 +73,8 @@ std::vector<FileInfo> RecordManager::Impl::listFiles() {
   ReadScope snapshot(*connection);
   Query query(*connection, Sql::kListFiles);
   while (query.step() == SQLITE_ROW) {
-    if (auto info = describe(*connection, query.integer(0), std::string(query.text(1)),
-                             query.blob(2)))
+    if (auto info =
+            describe(*connection, query.integer(0), std::string(query.text(1)), query.blob(2)))
       files.push_back(std::move(*info));
   }
   return files;
