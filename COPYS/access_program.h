@@ -48,6 +48,7 @@
 #include "COPYS/common_area.h"
 #include "COPYS/locate_file.h"
 #include "COPYS/process_log.h"
+#include "COPYS/record_key.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/program.h"
 
@@ -69,6 +70,12 @@ struct KeyAreaDescription {
   // has no such key; the record manager answers the call.
   std::size_t keyLength = 0;
 };
+
+// An area that is the key buffer of one of the record's keys.
+constexpr KeyAreaDescription keyAreaOf(std::string_view name, std::size_t listedSize,
+                                       RecordKey key) {
+  return {name, listedSize, key.number, key.length};
+}
 
 // When OpenDataFile tests for the file and has it created when it is missing.
 enum class CreateCondition {

@@ -7,14 +7,10 @@
 namespace mrv {
 
 inline constexpr KeyAreaDescription kBalanceKeyAreas[] = {
-    {"keyArea1", 53, BalanceRecord::kBalanceAccountPartKey.number,
-     BalanceRecord::kBalanceAccountPartKey.length},
-    {"keyArea2", 53, BalanceRecord::kBalanceAccountKey.number,
-     BalanceRecord::kBalanceAccountKey.length},
-    {"keyArea3", 53, BalanceRecord::kBalanceOfficeKey.number,
-     BalanceRecord::kBalanceOfficeKey.length},
-    {"keyArea4", 39, BalanceRecord::kBalanceOfficeCurrencyKey.number,
-     BalanceRecord::kBalanceOfficeCurrencyKey.length},
+    keyAreaOf("keyArea1", 53, BalanceRecord::kBalanceAccountPartKey),
+    keyAreaOf("keyArea2", 53, BalanceRecord::kBalanceAccountKey),
+    keyAreaOf("keyArea3", 53, BalanceRecord::kBalanceOfficeKey),
+    keyAreaOf("keyArea4", 39, BalanceRecord::kBalanceOfficeCurrencyKey),
 };
 
 }  // namespace mrv

@@ -11,14 +11,10 @@ namespace mrv {
 namespace {
 
 constexpr KeyAreaDescription kKeyAreas[] = {
-    {"keyArea1", 75, MovementRecord::kMovementDateKey.number,
-     MovementRecord::kMovementDateKey.length},
-    {"keyArea2", 72, MovementRecord::kMovementAccountKey.number,
-     MovementRecord::kMovementAccountKey.length},
-    {"keyArea3", 63, MovementRecord::kMovementAccountDateKey.number,
-     MovementRecord::kMovementAccountDateKey.length},
-    {"keyArea4", 71, MovementRecord::kMovementVoucherOfficeKey.number,
-     MovementRecord::kMovementVoucherOfficeKey.length},
+    keyAreaOf("keyArea1", 75, MovementRecord::kMovementDateKey),
+    keyAreaOf("keyArea2", 72, MovementRecord::kMovementAccountKey),
+    keyAreaOf("keyArea3", 63, MovementRecord::kMovementAccountDateKey),
+    keyAreaOf("keyArea4", 71, MovementRecord::kMovementVoucherOfficeKey),
     {"keyArea5", 80, std::nullopt, 0},  // passed, never used
 };
 

@@ -10,12 +10,9 @@ namespace mrv {
 namespace {
 
 constexpr KeyAreaDescription kKeyAreas[] = {
-    {"keyArea1", 48, LedgerEntryRecord::kLedgerDateKey.number,
-     LedgerEntryRecord::kLedgerDateKey.length},
-    {"keyArea2", 75, LedgerEntryRecord::kLedgerVoucherOfficeKey.number,
-     LedgerEntryRecord::kLedgerVoucherOfficeKey.length},
-    {"keyArea3", 75, LedgerEntryRecord::kLedgerAccountNoteKey.number,
-     LedgerEntryRecord::kLedgerAccountNoteKey.length},
+    keyAreaOf("keyArea1", 48, LedgerEntryRecord::kLedgerDateKey),
+    keyAreaOf("keyArea2", 75, LedgerEntryRecord::kLedgerVoucherOfficeKey),
+    keyAreaOf("keyArea3", 75, LedgerEntryRecord::kLedgerAccountNoteKey),
 };
 
 constexpr AccessProgramDescription kFmrva07{

@@ -11,8 +11,7 @@ namespace mrv {
 namespace {
 
 constexpr KeyAreaDescription kKeyAreas[] = {
-    {"keyArea1", 54, PeriodTotalRecord::kPeriodAccountKey.number,
-     PeriodTotalRecord::kPeriodAccountKey.length},
+    keyAreaOf("keyArea1", 54, PeriodTotalRecord::kPeriodAccountKey),
     {"keyArea2", 54, 2, 0},
 };
 

@@ -50,19 +50,14 @@ constexpr KeyAreaDescription kArea35[] = {{"keyArea1", 35}};
 constexpr KeyAreaDescription kAreas29And13And10[] = {
     {"keyArea1", 29}, {"keyArea2", 13}, {"keyArea3", 10}};
 // FQALA06: key area 1 carries VoucherTypeKey.
-constexpr KeyAreaDescription kVoucherTypeArea[] = {{"keyArea1", 5,
-                                                    VoucherCounterRecord::kVoucherTypeKey.number,
-                                                    VoucherCounterRecord::kVoucherTypeKey.length}};
+constexpr KeyAreaDescription kVoucherTypeArea[] = {
+    keyAreaOf("keyArea1", 5, VoucherCounterRecord::kVoucherTypeKey)};
 // owuva189: as the movement file for keys 2, 4 and 5; keys 6 and 7 in areas 4 and 5.
 constexpr KeyAreaDescription kOperationAreas[] = {
-    {"keyArea1", 75, MovementRecord::kMovementDateKey.number,
-     MovementRecord::kMovementDateKey.length},
-    {"keyArea2", 72, MovementRecord::kMovementAccountKey.number,
-     MovementRecord::kMovementAccountKey.length},
-    {"keyArea3", 63, MovementRecord::kMovementAccountDateKey.number,
-     MovementRecord::kMovementAccountDateKey.length},
-    {"keyArea4", 74, kOperationProductKey.number, kOperationProductKey.length},
-    {"keyArea5", 80, kOperationUserKey.number, kOperationUserKey.length}};
+    keyAreaOf("keyArea1", 75, MovementRecord::kMovementDateKey),
+    keyAreaOf("keyArea2", 72, MovementRecord::kMovementAccountKey),
+    keyAreaOf("keyArea3", 63, MovementRecord::kMovementAccountDateKey),
+    keyAreaOf("keyArea4", 74, kOperationProductKey), keyAreaOf("keyArea5", 80, kOperationUserKey)};
 
 constexpr AccessProgramDescription kFqala01 =
     describe("FQALA01 ", "FQALA01", AccountMasterRecord::kSize, kAreas73And40);
