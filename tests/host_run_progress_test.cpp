@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/modules_support.h"
@@ -24,10 +25,12 @@ std::string contentsOf(const std::filesystem::path& path) {
 }
 
 // Runs `mrv --data ROOT run FMRVR25` with standard error on a pseudo-terminal and standard
-// output into a file; answers what the terminal showed.
-std::string runOnATerminal(const std::string& root, const std::filesystem::path& output) {
+// output into a file; answers what the terminal showed, nothing when no terminal can be had.
+std::optional<std::string> runOnATerminal(const std::string& root,
+                                          const std::filesystem::path& output) {
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return std::nullopt;
   if (child == 0) {
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
@@ -53,7 +56,9 @@ TEST(HostRunProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   const MrvOutput gen = runMrv({"--data", root, "gen", "--entries", "8000"});
   ASSERT_EQ(gen.status, 0) << gen.text;
 
-  const std::string shown = runOnATerminal(root, dir.path() / "summary.txt");
+  const std::optional<std::string> terminal = runOnATerminal(root, dir.path() / "summary.txt");
+  if (!terminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  const std::string& shown = *terminal;
   EXPECT_NE(shown.find(" records read, "), std::string::npos) << shown;
   EXPECT_NE(shown.find(" written ("), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the last progress line is cleared";
