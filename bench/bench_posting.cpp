@@ -257,6 +257,19 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
   std::array<char, 9> owner;
   owner.fill(' ');
   uint64_t failures = 0;
+  // Files the posting found open already (the file catalogue, opened by the earlier run) are
+  // opened before the replay, as they were before the posting.
+  std::vector<bool> seen(files.size());
+  for (const RecordedCall& call : calls) {
+    if (call.file == 0 || seen[call.file]) continue;
+    seen[call.file] = true;
+    if (call.operation == rm::kOpen || call.operation == rm::kCreate) continue;
+    ReplayFile& f = files[call.file];
+    uint16_t length = static_cast<uint16_t>(owner.size());
+    std::string name = f.name;
+    if (store->call(rm::kOpen, f.position, owner, length, name, 0, clientTag, clientNumber) != 0)
+      ++failures;
+  }
   const auto start = Clock::now();
   for (const RecordedCall& call : calls) {
     ReplayFile& f = files[call.file];
