@@ -27,13 +27,13 @@
 #include "COPYS/movement_record.h"
 #include "COPYS/parameters_record.h"
 #include "COPYS/process_log.h"
+#include "COPYS/program_calls.h"
 #include "COPYS/record_stamp.h"
+#include "COPYS/run_failures.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
-#include "programa/FMRVR25_calls.h"
 #include "programa/FMRVR25_ledger.h"
 #include "programa/FMRVR25_listing.h"
-#include "programa/FMRVR25_run_state.h"
 
 namespace mrv {
 

@@ -9,8 +9,8 @@
 #include "COPYS/access_parameters.h"
 #include "COPYS/common_area.h"
 #include "COPYS/movement_record.h"
-#include "programa/FMRVR25_calls.h"
-#include "programa/FMRVR25_run_state.h"
+#include "COPYS/program_calls.h"
+#include "COPYS/run_failures.h"
 
 namespace mrv {
 

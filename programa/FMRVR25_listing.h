@@ -15,8 +15,8 @@
 #include "COPYS/listing_heading.h"
 #include "COPYS/listing_page.h"
 #include "COPYS/movement_record.h"
+#include "COPYS/program_calls.h"
 #include "COPYS/spool.h"
-#include "programa/FMRVR25_calls.h"
 
 namespace mrv {
 

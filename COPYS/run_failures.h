@@ -1,7 +1,7 @@
 #pragma once
-// How a step of FMRVR25 tells the main line to go on or to end the run, and the failures of a
-// run: each is shown with the movement or record it concerns, and any of them leaves the
-// posting incomplete.
+// How a step of a run program tells the main line to go on or to end the run, and the failures
+// of a run: each is shown with the movement or record it concerns and counted, so that the
+// program can tell its caller the run is incomplete.
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
-// How FMRVR25 calls the programs it reads and writes through: an access program's record and
-// key areas kept in the caller's storage, and the account formatter's nine arguments.
+// How a run program calls the programs it reads and writes through: an access program's record
+// and key areas kept in the caller's storage, and the account formatter's nine arguments.
 
 #include <array>
 #include <cstdint>
@@ -47,7 +47,7 @@ class AccessCallArea {
   std::vector<std::vector<char>> keyAreas_;
 };
 
-// Function codes of the account formatter FQALR120 as FMRVR25 uses them.
+// Function codes of the account formatter FQALR120 as the posting uses them.
 enum class AccountFormat {
   Listing,        // "01"/"01": the account text (argument 4) is printed
   VoucherDayCode  // "03"/"00": the formatted account (argument 3) gives the voucher-day code
@@ -61,6 +61,9 @@ class AccountFormatter {
   // Formats the account (30 characters) for the voucher office with the account name.
   void format(Runtime& rt, const CommonArea& ca, ConstBytes account, ConstBytes voucherOffice,
               ConstBytes accountName, AccountFormat function);
+  // The same with the two function codes given as they are passed ("01", "03", "04", "05").
+  void format(Runtime& rt, const CommonArea& ca, ConstBytes account, ConstBytes voucherOffice,
+              ConstBytes accountName, std::string_view functionCode, std::string_view secondCode);
 
   ConstBytes formattedAccount() const { return formatted_; }  // argument 3, 35 characters
   ConstBytes accountText() const { return text_; }            // argument 4, 100 characters

@@ -1,4 +1,4 @@
-#include "programa/FMRVR25_run_state.h"
+#include "COPYS/run_failures.h"
 
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"

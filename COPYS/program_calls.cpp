@@ -1,4 +1,4 @@
-#include "programa/FMRVR25_calls.h"
+#include "COPYS/program_calls.h"
 
 #include "platform/runtime/runtime.h"
 
@@ -57,13 +57,19 @@ AccountFormatter::AccountFormatter() {
 void AccountFormatter::format(Runtime& rt, const CommonArea& ca, ConstBytes account,
                               ConstBytes voucherOffice, ConstBytes accountName,
                               AccountFormat function) {
+  const bool listing = function == AccountFormat::Listing;
+  format(rt, ca, account, voucherOffice, accountName, listing ? "01" : "03", listing ? "01" : "00");
+}
+
+void AccountFormatter::format(Runtime& rt, const CommonArea& ca, ConstBytes account,
+                              ConstBytes voucherOffice, ConstBytes accountName,
+                              std::string_view functionCode, std::string_view secondCode) {
   putText(account_, asText(account));
   putText(office_, asText(voucherOffice));
   fillSpaces(blank_);
   putText(name_, asText(accountName));
-  const bool listing = function == AccountFormat::Listing;
-  putText(function_, listing ? "01" : "03");
-  putText(secondCode_, listing ? "01" : "00");
+  putText(function_, functionCode);
+  putText(secondCode_, secondCode);
   rt.call("FQALR120", {ca.bytes(), Item(account_), Item(formatted_), Item(text_), Item(office_),
                        Item(blank_), Item(name_), Item(function_), Item(secondCode_)});
 }
