@@ -8,7 +8,7 @@ std::optional<std::string> addToStoredTotal(Runtime& rt, const CommonArea& ca, O
                                             AccessCallArea& file, Bytes amount, int64_t sum) {
   constexpr uint16_t kKey0 = 0;
   constexpr int16_t kNormal = rm::kOpenNormal;
-  if (!putPacked(amount, sum)) return "exceeds 15 digits and was not written";
+  if (!putPacked(amount, sum)) return "exceeds 15 digits";
   const int inserted = file.call(rt, ca, own, rm::kInsert, kKey0, kNormal);
   if (inserted == rm::status::kOk) return std::nullopt;
   if (inserted != rm::status::kDuplicateKey)
