@@ -24,6 +24,7 @@
 #include "COPYS/access_parameters.h"
 #include "COPYS/balance_record.h"
 #include "COPYS/common_area.h"
+#include "COPYS/movement_account.h"
 #include "COPYS/movement_record.h"
 #include "COPYS/parameters_record.h"
 #include "COPYS/process_log.h"
@@ -209,13 +210,6 @@ class Fmrvr25 : public Program {
                                checked->amount, checked->auxiliaryTimesTen) == Flow::Stop)
       return Step::Stop;
     return Step::NextMovement;
-  }
-
-  // An account "1101" followed by "00" and spaces is posted as "1101".
-  static void normaliseAccount(const MovementRecord& m) {
-    const Bytes account = m.accountCode();
-    if (asText(account.subspan(4, 2)) == "00" && isAllSpaces(account.subspan(6)))
-      fillSpaces(account.subspan(4, 2));
   }
 
   // A movement is posted only when its date, amount and auxiliary value can be used: its

@@ -4,6 +4,7 @@
 
 #include "COPYS/ledger_entry_record.h"
 #include "COPYS/record_stamp.h"
+#include "COPYS/stored_total.h"
 #include "COPYS/voucher_account_total_record.h"
 #include "COPYS/voucher_day_record.h"
 #include "platform/modules/voucher_day_code_record.h"
@@ -192,24 +193,10 @@ Flow LedgerUpkeep::writePendingTotal(Runtime& rt, CommonArea& ca, OwnAccessField
     return Flow::Stop;
   };
 
-  (void)putPacked(total.totalAmount(), voucherAccountSum_);  // fits: summed with checks
   putText(total.reserved(), "000000");
-  const int inserted = totals_.call(rt, ca, own, rm::kInsert, kKey0, kNormal);
-  if (inserted == rm::status::kDuplicateKey) {
-    const int read = totals_.call(rt, ca, own, rm::kGetEqual, kKey0, kNormal);
-    if (read != rm::status::kOk)
-      return fail("is on file but could not be read (status " + std::to_string(read) + ")");
-    const auto stored = readPacked(total.totalAmount());
-    if (!stored) return fail("on file holds an amount that cannot be read");
-    const auto sum = addAmounts(*stored, voucherAccountSum_);
-    if (!sum) return fail("on file would exceed 15 digits");
-    (void)putPacked(total.totalAmount(), *sum);
-    const int updated = totals_.call(rt, ca, own, rm::kUpdate, kKey0, kNormal);
-    if (updated != rm::status::kOk)
-      return fail("was not updated (status " + std::to_string(updated) + ")");
-  } else if (inserted != rm::status::kOk) {
-    return fail("was not inserted (status " + std::to_string(inserted) + ")");
-  }
+  if (const auto failed =
+          addToStoredTotal(rt, ca, own, totals_, total.totalAmount(), voucherAccountSum_))
+    return fail(*failed);
   voucherAccountSum_ = 0;
   return Flow::GoOn;
 }
