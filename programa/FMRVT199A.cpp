@@ -523,6 +523,8 @@ class Fmrvt199a : public Program {
     }
     const int status = transaction(rt, ca, rm::kEndTransaction);
     if (status != rm::status::kOk) {
+      // Whatever the end left of the transaction is undone, so that no write stays pending.
+      (void)transaction(rt, ca, rm::kAbortTransaction);
       ca.runResult() = kRunIncomplete;
       failures_.report(rt, "the transaction end answered status " + std::to_string(status) +
                                "; the run's writes were not kept");

@@ -213,6 +213,20 @@ TEST(Fmrvt199aMovements, RefusedTransactionBeginWritesNothing) {
   EXPECT_TRUE(s.inst().rt().journal().spoolJobs.empty());
 }
 
+TEST(Fmrvt199aMovements, RefusedTransactionEndKeepsNothing) {
+  SummaryInstallation s;
+  s.addOperations(balancedDay());
+  s.inst().store().setFaultHook([](int16_t operation, std::string_view) {
+    return operation == 20 ? std::optional<int16_t>(2) : std::optional<int16_t>();
+  });
+  EXPECT_EQ(s.run(), '3');
+  s.inst().store().setFaultHook(nullptr);
+  EXPECT_TRUE(s.movements().empty());
+  EXPECT_EQ(s.counterOf("001"), 41);
+  EXPECT_TRUE(s.calendar().empty());
+  EXPECT_TRUE(anyErrorWith(s, "the transaction end answered status 2"));
+}
+
 TEST(Fmrvt199aMovements, EmptyDayStillMarksTheCalendar) {
   SummaryInstallation s;
   ASSERT_EQ(s.run(), '0');
