@@ -86,15 +86,15 @@ bool addWithin(int64_t& sum, int64_t value, std::size_t digits) {
 
 // The run's switches, one character each.
 struct Switches {
-  char movementWrite = ' ';
+  char movementWriteSwitch = ' ';
   char copyMode = ' ';
   char summaryVoucherType = ' ';
-  char grouping = ' ';
+  char groupingSwitch = ' ';
 
-  bool writesMovements() const { return movementWrite != 'N'; }
+  bool writesMovements() const { return movementWriteSwitch != 'N'; }
   bool copiesOperations() const { return writesMovements() && copyMode != 'R'; }
   bool buildsDaySummaries() const { return copyMode != 'D'; }
-  bool byUser() const { return grouping == 'S'; }
+  bool byUser() const { return groupingSwitch == 'S'; }
 };
 
 // The values of the groups being summed (GroupValues).
@@ -200,7 +200,7 @@ class Fmrvt199a : public Program {
 
   MovementRecord operation() { return MovementRecord(operations_.record()); }
   uint16_t operationKeyNumber() const {
-    return switches_.grouping == 'N' ? kOperationProductKey.number : kOperationUserKey.number;
+    return switches_.groupingSwitch == 'N' ? kOperationProductKey.number : kOperationUserKey.number;
   }
 
   int readOperation(Runtime& rt, const CommonArea& ca, uint16_t op) {
@@ -250,7 +250,7 @@ class Fmrvt199a : public Program {
     if (!amount)
       return failRun(rt, "the amount of the " + describeMovement(op) +
                              " is not a packed decimal; the summary stops there");
-    std::array<char, 8> userCode;
+    std::array<char, 8> userCode{};
     if (switches_.byUser()) {
       const auto user = readPackedUnsigned(op.stamp().first(5));
       if (!user || !putDigits(userCode, *user))
@@ -278,7 +278,7 @@ class Fmrvt199a : public Program {
       newPageGroup();
     }
     if (!sameText(op.accountingOffice(), group_.accountingOffice)) {
-      if (closeAccountTotal(rt, ca) == Flow::Stop || closeDateTotal(rt, ca) == Flow::Stop ||
+      if (printAccountTotal(rt, ca) == Flow::Stop || closeDateTotal(rt, ca) == Flow::Stop ||
           closeOfficeTotal(rt, ca) == Flow::Stop)
         return Flow::Stop;
       saveDate(op);
@@ -287,17 +287,17 @@ class Fmrvt199a : public Program {
       listing_.showOfficeName(rt, ca, own_, op);
     }
     if (!sameText(op.movementDate(), group_.movementDate)) {
-      if (closeAccountTotal(rt, ca) == Flow::Stop || closeDateTotal(rt, ca) == Flow::Stop)
+      if (printAccountTotal(rt, ca) == Flow::Stop || closeDateTotal(rt, ca) == Flow::Stop)
         return Flow::Stop;
       saveDate(op);
       newPageGroup();
     }
     if (!sameText(accountPairOf(op), group_.accountPair)) {
-      if (closeAccountTotal(rt, ca) == Flow::Stop) return Flow::Stop;
+      if (printAccountTotal(rt, ca) == Flow::Stop) return Flow::Stop;
       saveAccount(op);
     }
     if (!sameText(op.noteNumber(), group_.noteNumber)) {
-      if (closeAccountTotal(rt, ca) == Flow::Stop) return Flow::Stop;
+      if (printAccountTotal(rt, ca) == Flow::Stop) return Flow::Stop;
       copyField(group_.noteNumber, op.noteNumber());
     }
 
@@ -305,14 +305,18 @@ class Fmrvt199a : public Program {
     if (!addWithin(sum, *amount, kAccountDigits))
       return failRun(rt, "the account sum with the " + describeMovement(op) +
                              " exceeds 15 digits; the summary stops there");
-    if (switches_.copiesOperations()) {
-      copyField(movements_.record(), op.bytes());
-      const int status = movements_.call(rt, ca, own_, rm::kInsert, kKey0, kNormal);
-      if (status != rm::status::kOk)
-        return failRun(rt, "the copy of the " + describeMovement(op) +
-                               " into the movement file answered status " + std::to_string(status) +
-                               "; the summary stops there");
-    }
+    return copyOperation(rt, ca, op);
+  }
+
+  // CopyOperation: the operation, all 151 bytes, into the movement file.
+  Flow copyOperation(Runtime& rt, const CommonArea& ca, const MovementRecord& op) {
+    if (!switches_.copiesOperations()) return Flow::GoOn;
+    copyField(movements_.record(), op.bytes());
+    const int status = movements_.call(rt, ca, own_, rm::kInsert, kKey0, kNormal);
+    if (status != rm::status::kOk)
+      return failRun(rt, "the copy of the " + describeMovement(op) +
+                             " into the movement file answered status " + std::to_string(status) +
+                             "; the summary stops there");
     return Flow::GoOn;
   }
 
@@ -350,11 +354,11 @@ class Fmrvt199a : public Program {
 
   // PrintAccountTotal: the detail line and the day-summary movements of the account group,
   // then its sums into the date's.
-  Flow closeAccountTotal(Runtime& rt, CommonArea& ca) {
+  Flow printAccountTotal(Runtime& rt, CommonArea& ca) {
     if (!account_.zero()) {
       if (voucherTaken_ == '0') takeVoucherNumber(rt, ca);
-      listing_.printAccountTotal(rt, ca, own_, formatter_, group_.company, group_.account(),
-                                 group_.voucherOffice(), account_.debit, account_.credit);
+      listing_.printDetail(rt, ca, own_, formatter_, group_.company, group_.account(),
+                           group_.voucherOffice(), account_.debit, account_.credit);
       if (switches_.buildsDaySummaries()) {
         buildDaySummary();
         if (account_.credit != 0 && writeDaySummary(rt, ca, '2', account_.credit) == Flow::Stop)
@@ -389,7 +393,7 @@ class Fmrvt199a : public Program {
   }
 
   Flow closeGroupsFromTop(Runtime& rt, CommonArea& ca) {
-    if (closeAccountTotal(rt, ca) == Flow::Stop || closeDateTotal(rt, ca) == Flow::Stop ||
+    if (printAccountTotal(rt, ca) == Flow::Stop || closeDateTotal(rt, ca) == Flow::Stop ||
         closeOfficeTotal(rt, ca) == Flow::Stop)
       return Flow::Stop;
     closeTopTotal(rt, ca);

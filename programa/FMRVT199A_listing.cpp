@@ -209,16 +209,22 @@ void SummaryListing::showUserName(Runtime& rt, const CommonArea& ca, OwnAccessFi
   placePadded(officeLine_, kUserTextAt, kUserFieldWidth, asText(user.userName()));
 }
 
-void SummaryListing::printAccountTotal(Runtime& rt, CommonArea& ca, OwnAccessFields& own,
-                                       AccountFormatter& formatter, ConstBytes company,
-                                       ConstBytes accountCode, ConstBytes voucherOffice,
-                                       int64_t debitSum, int64_t creditSum) {
+void SummaryListing::readAccountName(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,
+                                     ConstBytes company, ConstBytes accountCode) {
   // The status is not examined: an account missing from the master shows the preset name.
   const AccountMasterRecord account(accounts_.record());
   copyField(account.companyCode(), company);
   copyField(account.accountCode(), accountCode);
   putText(account.accountName(), kUnknownAccount);
   accounts_.call(rt, ca, own, rm::kGetEqual, kKey0, kReadOnly);
+}
+
+void SummaryListing::printDetail(Runtime& rt, CommonArea& ca, OwnAccessFields& own,
+                                 AccountFormatter& formatter, ConstBytes company,
+                                 ConstBytes accountCode, ConstBytes voucherOffice, int64_t debitSum,
+                                 int64_t creditSum) {
+  readAccountName(rt, ca, own, company, accountCode);
+  const AccountMasterRecord account(accounts_.record());
   formatter.format(rt, ca, account.accountCode(), voucherOffice, account.accountName(), "01",
                    asText(voucherOffice) == "000" ? "01" : "04");
 

@@ -55,9 +55,9 @@ class SummaryListing {
   ConstBytes officeAccountingOffice();
 
   // The detail line of an account group: account name and formatted text, then the line.
-  void printAccountTotal(Runtime& rt, CommonArea& ca, OwnAccessFields& own,
-                         AccountFormatter& formatter, ConstBytes company, ConstBytes account,
-                         ConstBytes voucherOffice, int64_t debitSum, int64_t creditSum);
+  void printDetail(Runtime& rt, CommonArea& ca, OwnAccessFields& own, AccountFormatter& formatter,
+                   ConstBytes company, ConstBytes account, ConstBytes voucherOffice,
+                   int64_t debitSum, int64_t creditSum);
   void printTotal(Runtime& rt, CommonArea& ca, SummaryTotal total, int64_t debitSum,
                   int64_t creditSum);
 
@@ -71,6 +71,9 @@ class SummaryListing {
   AccessCallArea& users() { return users_; }
 
  private:
+  // ReadAccountName: the account master's name, or the preset text of an account not on file.
+  void readAccountName(Runtime& rt, const CommonArea& ca, OwnAccessFields& own, ConstBytes company,
+                       ConstBytes accountCode);
   void printPageHeading(Runtime& rt, CommonArea& ca);
   // Writes a line and counts it; a full page brings the heading at once.
   void writeCounted(Runtime& rt, CommonArea& ca, std::string_view carriageCode,
