@@ -19,6 +19,7 @@ std::unique_ptr<Program> makeFmrva192();
 std::unique_ptr<Program> makeFmrvr05();
 std::unique_ptr<Program> makeFmrvr25();
 std::unique_ptr<Program> makeFmrvr127();
+std::unique_ptr<Program> makeFmrvt199a();
 
 void registerModuleLibrary(Runtime& rt) {
   // Access programs of the trust files.
@@ -37,6 +38,8 @@ void registerModuleLibrary(Runtime& rt) {
   // Period totals, called by either name.
   rt.registerProgram("FMRVR127", makeFmrvr127);
   rt.registerProgram("FQALR127", makeFmrvr127);
+  // Daily accounting cycle.
+  rt.registerProgram("FMRVT199A", makeFmrvt199a);
 }
 
 }  // namespace mrv
