@@ -204,8 +204,8 @@ class Fmrvt03a : public Program {
     }
     for (;;) {
       if (status != rm::status::kOk) {
-        failures_.report(rt, "FMRVT03A: the movement file read answered status " +
-                                 std::to_string(status) + "; the listing ends there");
+        failures_.report(rt, "the movement file read answered status " + std::to_string(status) +
+                                 "; the listing ends there");
         return;
       }
       const MovementRecord m = movement();
@@ -260,14 +260,14 @@ class Fmrvt03a : public Program {
     if (shown == DetailAmount::Debit || shown == DetailAmount::Credit)
       amount = readPacked(m.amount());
     if (!amount) {
-      failures_.report(rt, "FMRVT03A: the amount of the " + describeMovement(m) +
+      failures_.report(rt, "the amount of the " + describeMovement(m) +
                                " is not a packed decimal; the listing ends there");
       return Flow::Stop;
     }
     groupBreaks(rt, ca, m);
     if (shown == DetailAmount::Debit || shown == DetailAmount::Credit) {
       if (accumulate(shown == DetailAmount::Debit, *amount) == Flow::Stop) {
-        failures_.report(rt, "FMRVT03A: with the " + describeMovement(m) +
+        failures_.report(rt, "with the " + describeMovement(m) +
                                  " a total would exceed 15 digits; the listing ends there");
         return Flow::Stop;
       }

@@ -48,5 +48,9 @@ std::string columns(const std::string& line, std::size_t from, std::size_t to);
 const std::string* lineWith(const std::vector<std::string>& lines, std::string_view text);
 // How many lines hold a text.
 int countLines(const std::vector<std::string>& lines, std::string_view text);
+// The texts of the spool lines.
+std::vector<std::string> textsOf(const std::vector<SpoolLine>& lines);
+// The concepts of the detail and annulled lines, in listing order.
+std::vector<std::string> listedConcepts(const std::vector<SpoolLine>& lines);
 
 }  // namespace mrv
