@@ -73,14 +73,16 @@ std::vector<std::string> textsOf(const std::vector<SpoolLine>& lines) {
   return texts;
 }
 
+bool isDetailLine(const std::string& t) {
+  return t.size() > 54 && t.starts_with("    ") && t[4] != ' ' && t[5] == ' ' &&
+         std::all_of(t.begin() + 6, t.begin() + 12, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<std::string> listedConcepts(const std::vector<SpoolLine>& lines) {
   std::vector<std::string> concepts;
   for (const SpoolLine& line : lines) {
     const std::string& t = line.text;
-    // A detail line: the voucher type at 4, the voucher number at 6-11.
-    if (line.carriage != "01" || t.size() <= 54 || t[4] == ' ' || t[5] != ' ' ||
-        !std::all_of(t.begin() + 6, t.begin() + 12, [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
+    if (line.carriage != "01" || !isDetailLine(t)) continue;
     std::string shown = columns(t, 54, 88);
     shown.erase(shown.find_last_not_of(' ') + 1);
     concepts.push_back(shown);

@@ -50,6 +50,8 @@ const std::string* lineWith(const std::vector<std::string>& lines, std::string_v
 int countLines(const std::vector<std::string>& lines, std::string_view text);
 // The texts of the spool lines.
 std::vector<std::string> textsOf(const std::vector<SpoolLine>& lines);
+// A detail or annulled line: spaces at 0-3, the voucher type at 4, the voucher number at 6-11.
+bool isDetailLine(const std::string& text);
 // The concepts of the detail and annulled lines, in listing order.
 std::vector<std::string> listedConcepts(const std::vector<SpoolLine>& lines);
 
