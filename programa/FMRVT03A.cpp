@@ -160,7 +160,7 @@ class Fmrvt03a : public Program {
     listedAny_ = false;
     previousVoucher_.reset();
     totals_.fill({});
-    listing_.newPageGroup();
+    listing_.startRun();
   }
 
   // The ParametersRecord of the company; its status is not examined: a company without one

@@ -95,6 +95,14 @@ ConsistencyListing::ConsistencyListing()
       currencies_("FQALA15", CurrencyRecord::kSize, {24}),
       voucherTypes_("FQALA06", VoucherCounterRecord::kSize, {5}),
       accounts_("FQALA01", AccountMasterRecord::kSize, {73, 40}) {
+  startRun();
+}
+
+void ConsistencyListing::startRun() {
+  page_ = ListingPage(kConsistencyListing.pageNumberDigits);
+  page_.headingDue = true;
+  nationalCurrency_ = true;
+  groupDate_.clear();
   productName_.fill(' ');
   officeText_.fill(' ');
   classCodesText_.fill(' ');

@@ -43,6 +43,9 @@ class ConsistencyListing {
   // spool job.
   void prepareHeadings(Runtime& rt, const CommonArea& ca);
   void openJob(Runtime& rt, CommonArea& ca, const AccessFields& own);
+  // ListingPageNumber := 0 and the group texts blank: every run starts afresh; its first
+  // line comes after a page heading.
+  void startRun();
   // The product lookup the parameters choose: "P" the credit module's products.
   void setNameSource(char nameSourceFlag) { nameSourceFlag_ = nameSourceFlag; }
 

@@ -147,5 +147,36 @@ TEST(Fmrvt03aChecks, UnreadableAmountEndsTheListing) {
   EXPECT_NE(c.inst().errors()[0].find("is not a packed decimal"), std::string::npos);
 }
 
+// A total that would exceed 15 digits is reported and ends the listing; the movement that
+// would overflow it is not listed.
+TEST(Fmrvt03aChecks, TotalBeyond15DigitsEndsTheListing) {
+  ConsistencyInstallation c;
+  c.addMovements({{.amount = "9999999999999.99", .conceptText = "PRIMERO"},
+                  {.amount = "0.01", .voucherNumber = "000002", .conceptText = "SEGUNDO"}});
+  c.list();
+  EXPECT_EQ(listedConcepts(c.spoolLines()), std::vector<std::string>{"PRIMERO"});
+  ASSERT_EQ(c.inst().errors().size(), 1u);
+  EXPECT_NE(c.inst().errors()[0].find("would exceed 15 digits"), std::string::npos);
+}
+
+// Every run of the program, also without a cancel between runs, leaves one process-log record
+// and a listing of its own that starts on page 1.
+TEST(Fmrvt03aChecks, EachRunLogsOnceAndStartsOnPage1) {
+  ConsistencyInstallation c;
+  c.addMovements({{}});
+  for (int run = 1; run <= 2; ++run) {
+    c.list();
+    int logged = 0;
+    for (const std::string& line : c.inst().processLog())
+      if (line.find("FMRVT03A") != std::string::npos) ++logged;
+    EXPECT_EQ(logged, run);
+    const auto lines = c.spoolLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(columns(lines[0].text, 130, 146), "PAGINA.-        1") << "run " << run;
+    EXPECT_EQ(listedConcepts(lines), std::vector<std::string>{"DEPOSITO"});
+  }
+  EXPECT_EQ(c.inst().rt().journal().spoolJobs.size(), 2u);
+}
+
 }  // namespace
 }  // namespace mrv
