@@ -216,6 +216,7 @@ class Fmrvt03a : public Program {
         return;
       }
       if (company > 0) {
+        // A later company closes every group; the reading goes on to the end of the file.
         printTotals(rt, ca, kProductTotals);
       } else if (selectMovement(m) && processMovement(rt, ca, m) == Flow::Stop) {
         return;
