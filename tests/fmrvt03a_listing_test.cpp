@@ -80,7 +80,8 @@ TEST(Fmrvt03aListing, VoucherTotalsAndTheirDifference) {
                                             std::string(6, ' ') + std::string(19, ' '));
   const std::string& credits = spool[totals[1]].text;
   EXPECT_EQ(columns(credits, 131, 149), "           150.50CR");
-  const std::string* general = lineWith(textsOf(spool), "*  TOTAL  GENERAL      *");
+  const std::vector<std::string> texts = textsOf(spool);
+  const std::string* general = lineWith(texts, "*  TOTAL  GENERAL      *");
   ASSERT_TRUE(general);
   EXPECT_EQ(columns(*general, 90, 149), "           200.00 " + std::string("           350.50") +
                                             std::string(6, ' ') + "           150.50CR");
