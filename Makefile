@@ -36,7 +36,7 @@ test: deps build asan
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# The balance posting on a fresh demo installation: listing and summary of the run.
+# The daily posting (check, then posting) on a fresh demo installation: listings and summary.
 demo: deps build
 	scripts/demo.sh build/mrv
 

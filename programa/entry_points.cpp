@@ -20,6 +20,7 @@ std::unique_ptr<Program> makeFmrvr05();
 std::unique_ptr<Program> makeFmrvr25();
 std::unique_ptr<Program> makeFmrvr127();
 std::unique_ptr<Program> makeFmrvt199a();
+std::unique_ptr<Program> makeFmrvt06a();
 std::unique_ptr<Program> makeFmrvt03a();
 
 void registerModuleLibrary(Runtime& rt) {
@@ -41,6 +42,7 @@ void registerModuleLibrary(Runtime& rt) {
   rt.registerProgram("FQALR127", makeFmrvr127);
   // Daily accounting cycle.
   rt.registerProgram("FMRVT199A", makeFmrvt199a);
+  rt.registerProgram("FMRVT06A", makeFmrvt06a);
   // Listings.
   rt.registerProgram("FMRVT03A", makeFmrvt03a);
 }

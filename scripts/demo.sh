@@ -1,7 +1,8 @@
 #!/bin/sh
-# The balance posting on the demo installation: a fresh installation with the shipped master
-# data, the demo day loaded as movements, FMRVR25 run through `mrv run`, then the
-# balance-update listing from its text copy and the summary of the run.
+# The daily posting on the demo installation: a fresh installation with the shipped master
+# data, the demo day loaded as movements, FMRVT06A run through `mrv run` (the check before
+# posting, which posts through FMRVR25 when nothing blocks), then the check listing and the
+# balance-update listing from their text copies, and the summary of the run.
 #
 #   scripts/demo.sh [MRV]      MRV: the mrv to use (default build/mrv)
 set -eu
@@ -17,15 +18,30 @@ echo "demo installation: $root"
 "$mrv" --data "$root" load movements "$day"
 
 status=0
-"$mrv" --data "$root" run FMRVR25 >"$base/run.txt" || status=$?
+"$mrv" --data "$root" run FMRVT06A >"$base/run.txt" || status=$?
 
-copy=$(find "$root/drives" -type f -path '*/ZELK/TEXTOS/*' | sort | tail -n 1)
-if [ -n "$copy" ]; then
+# The text copies the summary names, one an indented line after "text copies (N):".
+copies=$(sed -n '/^text copies/,/^[^ ]/s/^  \(\/.*\)$/\1/p' "$base/run.txt")
+
+# Prints the text copy whose first line carries the program id, or says there is none.
+print_listing() {
+  title=$1
+  program=$2
+  for copy in $copies; do
+    if head -n 1 "$copy" | grep -q "$program"; then
+      echo
+      echo "$title ($copy):"
+      echo
+      sed 's/ *$//' "$copy"
+      return
+    fi
+  done
   echo
-  echo "balance-update listing ($copy):"
-  echo
-  sed 's/ *$//' "$copy"
-fi
+  echo "$title: none printed (a check without problems prints none)"
+}
+
+print_listing "check listing" FMRVT06
+print_listing "balance-update listing" FMRVR25
 echo
 echo "summary of the run:"
 cat "$base/run.txt"
