@@ -18,6 +18,7 @@ std::unique_ptr<Program> makeFmrva191();
 std::unique_ptr<Program> makeFmrva192();
 std::unique_ptr<Program> makeFmrvr05();
 std::unique_ptr<Program> makeFmrvr25();
+std::unique_ptr<Program> makeFmrvt28a();
 
 void registerModuleLibrary(Runtime& rt) {
   // Access programs of the trust files.
@@ -33,6 +34,7 @@ void registerModuleLibrary(Runtime& rt) {
   // File creation.
   rt.registerProgram("FMRVR05", makeFmrvr05);
   rt.registerProgram("FMRVR25", makeFmrvr25);
+  rt.registerProgram("FMRVT28A", makeFmrvt28a);
 }
 
 }  // namespace mrv
