@@ -8,11 +8,13 @@
 // voucher office ("000" every office) and a date whose characters 5-6 are the report month.
 //
 // The program builds a work copy of the balances first (FMRVA94): the posted balances with
-// the months from the report month on cleared and the run month's ledger entries up to the
-// run date summed in; it prints the work copy and deletes it at the end of the run. A read or
+// the months after the report month cleared; a report month that is the run month is rebuilt
+// from the ledger entries of the month up to the run date. It prints the work copy and
+// deletes it at the end of the run. A read or
 // write that fails while the work copy is built prints nothing; every failure is reported with
 // the record it concerns.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 

@@ -127,15 +127,19 @@ Flow TrialBalanceWorkCopy::copyBalances(Runtime& rt, const CommonArea& ca, OwnAc
   }
 }
 
-// The balance into the work copy, under its filed account, with the months from the report
-// month on cleared.
+// The balance into the work copy, under its filed account, with the months after the report
+// month cleared.
 Flow TrialBalanceWorkCopy::fileBalance(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,
                                        RunFailures& failures) {
   const BalanceRecord balance(balances_.record());
   const BalanceRecord work(workCopy_.record());
   copyField(work.bytes(), balance.bytes());
   copyField(work.accountCode(), filedAccount(rt, ca, balance.accountCode()));
-  for (int month = parameters_->reportMonth; month <= BalanceRecord::kMonthEntries; ++month) {
+  // The report month itself is cleared only when the ledger rebuilds it, as the run month;
+  // an earlier or later report month shows its month as posted.
+  const int reportMonth = parameters_->reportMonth;
+  const int firstCleared = reportMonth == parameters_->runMonth ? reportMonth : reportMonth + 1;
+  for (int month = firstCleared; month <= BalanceRecord::kMonthEntries; ++month) {
     (void)putPacked(work.monthDebit(month), 0);
     (void)putPacked(work.monthCredit(month), 0);
   }
@@ -150,9 +154,9 @@ Flow TrialBalanceWorkCopy::fileBalance(Runtime& rt, const CommonArea& ca, OwnAcc
 // Pass over the ledger: the entries of the run month up to the run date, product by product.
 Flow TrialBalanceWorkCopy::sumLedger(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,
                                      RunFailures& failures) {
-  // With the report month after the run month the balances keep the run month as posted:
-  // the ledger's sums would count it twice.
-  if (parameters_->runMonth < parameters_->reportMonth) return Flow::GoOn;
+  // Only a report month that is the run month is rebuilt from the ledger: before it the run
+  // month is not printed, after it the balances hold the run month as posted already.
+  if (parameters_->runMonth != parameters_->reportMonth) return Flow::GoOn;
   copyField(monthStart_, parameters_->runDate);
   putText(Bytes(monthStart_).subspan(6), "01");
   window_.fill('0');

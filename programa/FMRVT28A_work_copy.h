@@ -1,8 +1,8 @@
 #pragma once
 // The work copy of the trial balance (BalanceWorkFile of FMRVA94): the company's
-// national-currency balances of FMRVA03 with the months from the report month on cleared,
-// then the ledger entries of FMRVA07 from the first of the run month to the run date summed
-// into the run month.
+// national-currency balances of FMRVA03 with the months after the report month cleared.
+// When the report month is the run month, that month is cleared too and rebuilt from the
+// ledger entries of FMRVA07 from the first of the run month to the run date.
 //
 // Every balance and entry is filed under the account FQALR120 gives for it (function "05"),
 // asked once for each run of one account.

@@ -19,12 +19,13 @@ void put(Bytes field, std::string_view value) {
 
 // Inserts a record through an access program as a writer does (open mode 0).
 void insert(TestInstallation& inst, std::string_view program, std::size_t size,
-            std::initializer_list<std::size_t> keyAreas, const std::string& record) {
+            std::initializer_list<std::size_t> keyAreas, const std::string& record,
+            int16_t openMode = 0) {
   AccessCallArea area(program, size, keyAreas);
   std::copy(record.begin(), record.end(), area.record().begin());
   OwnAccessFields own;
   const CommonArea ca = inst.ca();
-  ASSERT_EQ(area.call(inst.rt(), ca, own, 2, 0, 0), 0) << program;
+  ASSERT_EQ(area.call(inst.rt(), ca, own, 2, 0, openMode), 0) << program;
   area.close(inst.rt(), ca, own);
 }
 
@@ -48,7 +49,17 @@ TrialBalanceInstallation::TrialBalanceInstallation() {
 }
 
 void TrialBalanceInstallation::addBalances(const std::vector<Balance>& balances) {
-  for (const Balance& b : balances) {
+  for (const Balance& b : balances)
+    insert(inst(), "FMRVA03", BalanceRecord::kSize, {53, 53, 53, 53}, balanceRecord(b));
+}
+
+void TrialBalanceInstallation::addLeftWorkCopyRecords(const std::vector<Balance>& balances) {
+  for (const Balance& b : balances)
+    insert(inst(), "FMRVA94", BalanceRecord::kSize, {53, 53, 53, 53}, balanceRecord(b), -1);
+}
+
+std::string TrialBalanceInstallation::balanceRecord(const Balance& b) {
+  {
     std::string bytes(BalanceRecord::kSize, ' ');
     const BalanceRecord r(Bytes(bytes.data(), bytes.size()));
     put(r.companyCode(), b.company);
@@ -76,7 +87,7 @@ void TrialBalanceInstallation::addBalances(const std::vector<Balance>& balances)
     EXPECT_TRUE(putPacked(r.debitTotal(), debits));
     EXPECT_TRUE(putPacked(r.creditTotal(), credits));
     EXPECT_TRUE(buildRecordStamp(r.stamp(), ca(), "09000000", StampForm::WithoutStatusByte));
-    insert(inst(), "FMRVA03", BalanceRecord::kSize, {53, 53, 53, 53}, bytes);
+    return bytes;
   }
 }
 

@@ -67,6 +67,8 @@ class TrialBalanceInstallation {
   CommonArea ca() { return posting_.ca(); }
 
   void addBalances(const std::vector<Balance>& balances);
+  // Records in the work copy as a run that did not reach its end leaves them.
+  void addLeftWorkCopyRecords(const std::vector<Balance>& balances);
   void addLedgerEntries(const std::vector<LedgerEntry>& entries);
 
   // Runs FMRVT28A with the parameters; answers its return code.
@@ -82,6 +84,8 @@ class TrialBalanceInstallation {
   bool workCopyExists();
 
  private:
+  std::string balanceRecord(const Balance& balance);
+
   PostingInstallation posting_;
 };
 
