@@ -66,6 +66,7 @@ class TrialBalanceInstallation {
   TestInstallation& inst() { return posting_.inst(); }
   CommonArea ca() { return posting_.ca(); }
 
+  void load(std::string_view kind, std::string_view csv) { posting_.load(kind, csv); }
   void addBalances(const std::vector<Balance>& balances);
   // Records in the work copy as a run that did not reach its end leaves them.
   void addLeftWorkCopyRecords(const std::vector<Balance>& balances);
