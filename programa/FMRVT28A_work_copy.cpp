@@ -1,7 +1,6 @@
 #include "programa/FMRVT28A_work_copy.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "COPYS/balance_record.h"
@@ -290,7 +289,7 @@ Flow TrialBalanceWorkCopy::writeGroup(Runtime& rt, const CommonArea& ca, OwnAcce
                             std::to_string(read) + "; nothing is printed");
     return Flow::Stop;
   }
-  if (addToRunMonth(failures, rt) == Flow::Stop) return Flow::Stop;
+  if (addToRunMonth(rt, failures) == Flow::Stop) return Flow::Stop;
   const int status = workCopy_.call(rt, ca, own, rm::kUpdate, kKey0, kAccelerated);
   if (status == rm::status::kOk) return Flow::GoOn;
   failures.report(rt, "the work copy update of the " + describeBalance(work) + " answered status " +
@@ -303,7 +302,7 @@ Flow TrialBalanceWorkCopy::insertNewGroup(Runtime& rt, const CommonArea& ca, Own
   const BalanceRecord work(workCopy_.record());
   buildNewRecord(work, group_.key);
   copyField(work.companyCode(), parameters_->company);
-  if (addToRunMonth(failures, rt) == Flow::Stop) return Flow::Stop;
+  if (addToRunMonth(rt, failures) == Flow::Stop) return Flow::Stop;
   const int status = workCopy_.call(rt, ca, own, rm::kInsert, kKey0, kAccelerated);
   if (status == rm::status::kOk) return Flow::GoOn;
   failures.report(rt, "the work copy insert of the " + describeBalance(work) + " answered status " +
@@ -312,7 +311,7 @@ Flow TrialBalanceWorkCopy::insertNewGroup(Runtime& rt, const CommonArea& ca, Own
 }
 
 // The group's sums into the run month of the work record in the work copy's area.
-Flow TrialBalanceWorkCopy::addToRunMonth(RunFailures& failures, Runtime& rt) {
+Flow TrialBalanceWorkCopy::addToRunMonth(Runtime& rt, RunFailures& failures) {
   const BalanceRecord work(workCopy_.record());
   const Bytes debit = work.monthDebit(parameters_->runMonth);
   const Bytes credit = work.monthCredit(parameters_->runMonth);

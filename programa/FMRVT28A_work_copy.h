@@ -58,7 +58,7 @@ class TrialBalanceWorkCopy {
   Flow writeGroup(Runtime& rt, const CommonArea& ca, OwnAccessFields& own, RunFailures& failures);
   Flow insertNewGroup(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,
                       RunFailures& failures);
-  Flow addToRunMonth(RunFailures& failures, Runtime& rt);
+  Flow addToRunMonth(Runtime& rt, RunFailures& failures);
   // The account a balance or entry is filed under.
   ConstBytes filedAccount(Runtime& rt, const CommonArea& ca, ConstBytes account);
 
