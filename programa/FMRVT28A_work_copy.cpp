@@ -163,9 +163,8 @@ Flow TrialBalanceWorkCopy::sumLedger(Runtime& rt, const CommonArea& ca, OwnAcces
 
   const LedgerEntryRecord entry(ledger_.record());
   int status = seekLedger(rt, ca, own, window_, false);
-  if (status == rm::status::kFileNotOpen) return Flow::GoOn;
   for (;;) {
-    if (status == rm::status::kEndOfFile) break;
+    if (status == rm::status::kEndOfFile || status == rm::status::kFileNotOpen) break;
     if (status != rm::status::kOk) {
       failures.report(
           rt, "the ledger read answered status " + std::to_string(status) + "; nothing is printed");
