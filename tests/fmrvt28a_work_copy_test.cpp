@@ -114,6 +114,19 @@ TEST(Fmrvt28aWorkCopy, MonthsFromTheReportMonthOnAreClearedAndTheRunMonthTakesTh
   }
 }
 
+TEST(Fmrvt28aWorkCopy, ABalanceWhoseProductTypeIsBlankIsRead) {
+  // Below "0" in key order: both passes start at the lowest key of the company.
+  TrialBalanceInstallation t;
+  t.addBalances({{.account = "1101", .productType = "  ", .openingDebit = 100},
+                 {.account = "1101", .openingDebit = 200}});
+  t.run();
+  std::vector<std::string> previous;
+  for (const std::string& line : t.listing())
+    if (line.starts_with("1101 ")) previous.push_back(columns(line, 60, 81));
+  EXPECT_EQ(previous, (std::vector<std::string>{std::string(16, ' ') + "1.00  ",
+                                                std::string(16, ' ') + "2.00  "}));
+}
+
 TEST(Fmrvt28aWorkCopy, EmptyFilesPrintNothingAndNoRunLeavesItsWorkCopy) {
   TrialBalanceInstallation t;
   t.run();
