@@ -22,6 +22,7 @@ std::unique_ptr<Program> makeFmrvr127();
 std::unique_ptr<Program> makeFmrvt199a();
 std::unique_ptr<Program> makeFmrvt06a();
 std::unique_ptr<Program> makeFmrvt03a();
+std::unique_ptr<Program> makeFmrvt28a();
 
 void registerModuleLibrary(Runtime& rt) {
   // Access programs of the trust files.
@@ -45,6 +46,7 @@ void registerModuleLibrary(Runtime& rt) {
   rt.registerProgram("FMRVT06A", makeFmrvt06a);
   // Listings.
   rt.registerProgram("FMRVT03A", makeFmrvt03a);
+  rt.registerProgram("FMRVT28A", makeFmrvt28a);
 }
 
 }  // namespace mrv

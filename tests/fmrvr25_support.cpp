@@ -174,4 +174,10 @@ int64_t amountOf(ConstBytes field) {
   return value.value_or(0);
 }
 
+std::string columns(const std::string& line, std::size_t from, std::size_t to) {
+  std::string padded = line;
+  padded.resize(std::max(padded.size(), to + 1), ' ');
+  return padded.substr(from, to - from + 1);
+}
+
 }  // namespace mrv

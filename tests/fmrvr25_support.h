@@ -88,4 +88,7 @@ class PostingInstallation {
 // A packed amount field read as hundredths (fails the test on a bad field).
 int64_t amountOf(ConstBytes field);
 
+// The columns from .. to (0-based, inclusive) of a listing line, padded with spaces.
+std::string columns(const std::string& line, std::size_t from, std::size_t to);
+
 }  // namespace mrv

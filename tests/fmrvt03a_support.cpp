@@ -49,12 +49,6 @@ std::vector<SpoolLine> ConsistencyInstallation::spoolLines() {
   return lines;
 }
 
-std::string columns(const std::string& line, std::size_t from, std::size_t to) {
-  std::string padded = line;
-  padded.resize(std::max(padded.size(), to + 1), ' ');
-  return padded.substr(from, to - from + 1);
-}
-
 const std::string* lineWith(const std::vector<std::string>& lines, std::string_view text) {
   for (const std::string& line : lines)
     if (line.find(text) != std::string::npos) return &line;

@@ -42,8 +42,6 @@ class ConsistencyInstallation : public PostingInstallation {
   std::vector<SpoolLine> spoolLines();
 };
 
-// The column range [from, to] of a line, padded with spaces.
-std::string columns(const std::string& line, std::size_t from, std::size_t to);
 // The first line holding a text, or nullptr.
 const std::string* lineWith(const std::vector<std::string>& lines, std::string_view text);
 // How many lines hold a text.

@@ -127,12 +127,6 @@ int CheckInstallation::spoolJobsOf(std::string_view program) {
   return jobs;
 }
 
-std::string columns(const std::string& line, std::size_t from, std::size_t to) {
-  std::string padded = line;
-  padded.resize(std::max(padded.size(), to + 1), ' ');
-  return padded.substr(from, to - from + 1);
-}
-
 std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::string_view text) {
   std::vector<std::string> found;
   for (const std::string& line : lines)

@@ -57,8 +57,6 @@ class CheckInstallation {
   Fault fault_;
 };
 
-// The columns from .. to (inclusive) of a listing line, padded with spaces.
-std::string columns(const std::string& line, std::size_t from, std::size_t to);
 // The lines that contain a text.
 std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::string_view text);
 
