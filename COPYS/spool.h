@@ -91,6 +91,7 @@ class PrintSpool {
   void openTextCopy(Runtime& rt, CommonArea& ca);
   bool locate(Runtime& rt, CommonArea& ca, const AccessFields& callFields, SpoolFile& file);
   bool fileExists(Runtime& rt, const SpoolFile& file);
+  bool textCopyExists(Runtime& rt);
   bool openFile(Runtime& rt, CommonArea& ca, SpoolFile& file, int16_t openMode);
   bool allocateJob(Runtime& rt, CommonArea& ca);
   enum class Allocation { kTaken, kAgain, kEnded };

@@ -52,6 +52,23 @@ std::string textCopySuffix(std::string_view date, std::string_view time) {
          "_" + clockPart(time, 6, 2) + "   ";
 }
 
+std::optional<std::string> nextHundredth(std::string_view time) {
+  if (time.size() != 8 ||
+      !std::all_of(time.begin(), time.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  auto part = [&](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+  int hundredths = ((part(0) * 60 + part(2)) * 60 + part(4)) * 100 + part(6) + 1;
+  hundredths %= 24 * 60 * 60 * 100;
+  std::string next(8, '0');
+  const int parts[] = {hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60,
+                       hundredths % 100};
+  for (std::size_t i = 0; i < 4; ++i) {
+    next[2 * i] = static_cast<char>('0' + parts[i] / 10);
+    next[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return next;
+}
+
 void placeTextCopySuffix(Bytes name, std::string_view suffix) {
   for (std::size_t p = 0; p < kSuffixSearchPositions; ++p) {
     if (name[p] == ' ' && name[p + 1] == ' ' && name[p + 2] == ' ') {

@@ -8,6 +8,7 @@
 // two spaces, stays in the name).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ void cleanTextCopyName(Bytes name);
 std::string textCopySuffix(std::string_view date, std::string_view time);
 // Puts the suffix at the first of three spaces in a row within positions 1-100.
 void placeTextCopySuffix(Bytes name, std::string_view suffix);
+// The time (hhmmsscc) one hundredth later, 23595999 going round to 00000000; nothing when the
+// time is not eight digits.
+std::optional<std::string> nextHundredth(std::string_view time);
 
 // The line file of a job: the control file's path up to its "SKIXA01.DAT", then the job
 // number, "." and the environment. False when "SKIXA01.DAT" does not start within the first

@@ -17,6 +17,15 @@ constexpr uint64_t kCounterLimit = 1'000'000'000;  // the counter is packed, 9 d
 constexpr uint64_t kJobNumberLimit = 100'000'000;  // job numbers are 8 digits
 constexpr std::string_view kRestartMark = "000";
 constexpr std::string_view kExists = "00";
+constexpr int kTextCopyNameTries = 100;
+
+// EXIST on a copy of the name.
+template <std::size_t N>
+bool existsByName(Runtime& rt, std::array<char, N> path) {
+  std::array<char, 2> result{' ', ' '};
+  rt.call("EXIST", {Item(path), Item(result)});
+  return asText(result) == kExists;
+}
 
 void putJobKey(Bytes key, char environment, uint64_t jobNumber) {
   key[0] = '0';
@@ -55,7 +64,19 @@ void PrintSpool::openTextCopy(Runtime& rt, CommonArea& ca) {
   rt.makeDirectory(asText(textCopyName_));
   addProcessTitle(textCopyName_, ca.processTitle());
   cleanTextCopyName(textCopyName_);
-  placeTextCopySuffix(textCopyName_, textCopySuffix(rt.currentDate(), rt.currentTime()));
+  // Two jobs opened within one hundredth of a second (always, under a fixed clock) would get
+  // one name, and the later copy would replace the earlier: the later takes the next free
+  // hundredth instead.
+  const auto base = textCopyName_;
+  const std::string date(rt.currentDate());
+  std::optional<std::string> time(rt.currentTime());
+  placeTextCopySuffix(textCopyName_, textCopySuffix(date, *time));
+  for (int tries = 0; tries < kTextCopyNameTries && textCopyExists(rt); ++tries) {
+    time = nextHundredth(*time);
+    if (!time) break;
+    textCopyName_ = base;
+    placeTextCopySuffix(textCopyName_, textCopySuffix(date, *time));
+  }
   // A space left inside the name stays part of it; only the trailing spaces are dropped.
   if (textCopy_.open(rt, asText(textCopyName_)))
     rt.journal().textCopies.push_back(textCopy_.path().string());
@@ -74,11 +95,12 @@ bool PrintSpool::locate(Runtime& rt, CommonArea& ca, const AccessFields& callFie
   return true;
 }
 
+bool PrintSpool::textCopyExists(Runtime& rt) {
+  return existsByName(rt, textCopyName_);
+}
+
 bool PrintSpool::fileExists(Runtime& rt, const SpoolFile& file) {
-  std::array<char, kSpoolPathSize> path = file.path;
-  std::array<char, 2> result{' ', ' '};
-  rt.call("EXIST", {Item(path), Item(result)});
-  return asText(result) == kExists;
+  return existsByName(rt, file.path);
 }
 
 bool PrintSpool::openFile(Runtime& rt, CommonArea& ca, SpoolFile& file, int16_t openMode) {

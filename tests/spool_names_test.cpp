@@ -48,6 +48,15 @@ TEST(SpoolNames, SuffixFromDateAndTime) {
   EXPECT_EQ(textCopySuffix("20240305", "09073025"), "_05_03_2024_09_07_30_25   ");
 }
 
+TEST(SpoolNames, NextHundredthCarriesIntoSecondsMinutesAndHours) {
+  EXPECT_EQ(nextHundredth("09073025"), "09073026");
+  EXPECT_EQ(nextHundredth("09073099"), "09073100");
+  EXPECT_EQ(nextHundredth("09595999"), "10000000");
+  EXPECT_EQ(nextHundredth("23595999"), "00000000");
+  EXPECT_EQ(nextHundredth("0907302"), std::nullopt);
+  EXPECT_EQ(nextHundredth("0907302x"), std::nullopt);
+}
+
 TEST(SpoolNames, CleaningStopsAtPosition66) {
   std::array<char, kTextCopyNameSize> name;
   std::array<char, 8> user{'0', '0', '0', '0', '1', '2', '3', '4'};

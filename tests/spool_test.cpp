@@ -390,6 +390,22 @@ TEST_F(SpoolTest, TwoProgramsWriteTwoIndependentJobs) {
   EXPECT_EQ(fileLines(inst.rt().journal().textCopies[1]).size(), 1u);
 }
 
+TEST_F(SpoolTest, JobsOfOneHundredthKeepTheirOwnTextCopies) {
+  // The fixed clock gives every job the same time: each later job takes the next hundredth.
+  inst.rt().clock().fix("20240305", "09073099");
+  putText(inst.ca().userCode(), "00001234");
+  putText(inst.ca().processTitle(), "PROCESO DIARIO");
+  for (int job = 0; job < 3; ++job) oneJob();
+  EXPECT_TRUE(inst.errors().empty());
+  const std::string directory = "C:\\ZELK\\TEXTOS\\00001234\\PROCESO_DIARIO_05_03_2024_09_07_";
+  const auto& copies = inst.rt().journal().textCopies;
+  ASSERT_EQ(copies.size(), 3u);
+  EXPECT_EQ(copies[0], mapSuitePath(inst.dataRoot(), directory + "30_99")->string());
+  EXPECT_EQ(copies[1], mapSuitePath(inst.dataRoot(), directory + "31_00")->string());
+  EXPECT_EQ(copies[2], mapSuitePath(inst.dataRoot(), directory + "31_01")->string());
+  for (const std::string& copy : copies) EXPECT_TRUE(std::filesystem::is_regular_file(copy));
+}
+
 TEST_F(SpoolTest, NoTextCopyWhenTheSwitchSaysN) {
   inst.ca().textCopySwitch() = 'N';
   open();
