@@ -1,8 +1,11 @@
 #!/bin/sh
-# The daily posting on the demo installation: a fresh installation with the shipped master
-# data, the demo day loaded as movements, FMRVT06A run through `mrv run` (the check before
-# posting, which posts through FMRVR25 when nothing blocks), then the check listing and the
-# balance-update listing from their text copies, and the summary of the run.
+# The day's cycle on the demo installation: a fresh installation with the shipped master data
+# and the demo day loaded as movements, then, in one `mrv run`:
+#   FMRVT03A   the consistency listing of the day's movements (every date and currency)
+#   FQALR127   the period totals of the movements
+#   FMRVT06A   the check before posting, which posts through FMRVR25 when nothing blocks
+#   FMRVT28A   the trial balance of March 2025 (national currency, every office)
+# and every listing from its text copy, then the summary of the run.
 #
 #   scripts/demo.sh [MRV]      MRV: the mrv to use (default build/mrv)
 set -eu
@@ -18,7 +21,11 @@ echo "demo installation: $root"
 "$mrv" --data "$root" load movements "$day"
 
 status=0
-"$mrv" --data "$root" run FMRVT06A >"$base/run.txt" || status=$?
+"$mrv" --data "$root" run \
+  FMRVT03A 00000000 3 00000000 3 00000000 3 00000000 3 N '' \
+  -- FQALR127 \
+  -- FMRVT06A \
+  -- FMRVT28A X ' ' ' ' 000 202503 >"$base/run.txt" || status=$?
 
 # The text copies the summary names, one an indented line after "text copies (N):".
 copies=$(sed -n '/^text copies/,/^[^ ]/s/^  \(\/.*\)$/\1/p' "$base/run.txt")
@@ -37,11 +44,13 @@ print_listing() {
     fi
   done
   echo
-  echo "$title: none printed (a check without problems prints none)"
+  echo "$title: none printed"
 }
 
-print_listing "check listing" FMRVT06
+print_listing "consistency listing" FMRVT03A
+print_listing "check listing (printed only when the check finds problems)" FMRVT06
 print_listing "balance-update listing" FMRVR25
+print_listing "trial balance" FMRVT28A
 echo
 echo "summary of the run:"
 cat "$base/run.txt"
