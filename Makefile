@@ -36,7 +36,7 @@ test: deps build asan
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# The daily posting (check, then posting) on a fresh demo installation: listings and summary.
+# The day's cycle on a fresh demo installation: every listing and the summary of the run.
 demo: deps build
 	scripts/demo.sh build/mrv
 
