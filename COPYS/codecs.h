@@ -13,6 +13,7 @@
 // A decode that meets anything else answers nullopt; an encode whose value does not fit the
 // field answers false and leaves the field untouched. Nothing is ever read as a silent zero.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,6 +27,17 @@ using ConstBytes = std::span<const char>;
 
 inline std::string_view asText(ConstBytes field) {
   return {field.data(), field.size()};
+}
+
+// Copies the leading bytes of a field into another, as many as both hold; the rest of the
+// target stays as it was.
+inline void copyField(Bytes to, ConstBytes from) {
+  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
+}
+
+// The two fields hold the same bytes (and are of one length).
+inline bool sameText(ConstBytes a, ConstBytes b) {
+  return asText(a) == asText(b);
 }
 
 // Text: copies as much of the value as fits and pads with spaces.

@@ -44,14 +44,6 @@ constexpr std::size_t kStartKeyArea = 2;  // key area 3: the key buffer of key n
 // PeriodSum holds 17 digits.
 constexpr int64_t kMaxPeriodSum = 99'999'999'999'999'999;
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 // What the processing of one movement leads to.
 enum class Step { NextMovement, EndOfInput, Stop };
 

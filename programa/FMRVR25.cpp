@@ -48,14 +48,6 @@ constexpr int16_t kNormal = rm::kOpenNormal;
 constexpr int16_t kReadOnly = rm::kOpenReadOnly;
 constexpr char kIncompletePosting = '3';
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 // The values of the group being posted.
 struct PostingGroup {
   std::array<char, 4> company;

@@ -20,14 +20,6 @@ constexpr uint16_t kKey0 = 0;
 constexpr int16_t kNormal = rm::kOpenNormal;
 constexpr int16_t kReadOnly = rm::kOpenReadOnly;
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 }  // namespace
 
 LedgerUpkeep::LedgerUpkeep()

@@ -49,14 +49,6 @@ constexpr uint16_t kKey0 = 0;
 constexpr int16_t kReadOnly = rm::kOpenReadOnly;
 constexpr std::string_view kNoDate = "00000000";
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 // One date of the selection and the currency condition that decides for it.
 struct DateCondition {
   std::array<char, 8> date;

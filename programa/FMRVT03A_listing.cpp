@@ -54,10 +54,6 @@ void placeField(std::string& line, std::size_t column, ConstBytes field) {
   place(line, column, asText(field));
 }
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
 struct TotalForm {
   std::string_view label;
   std::string_view carriage;

@@ -62,10 +62,6 @@ constexpr char kAbortOnFailure = '1';
 constexpr std::size_t kVoucherIdentity = 40;      // companyCode .. voucherNumber
 constexpr std::size_t kCurrentVoucherBytes = 70;  // and accountCode
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
 bool sameBytes(ConstBytes a, ConstBytes b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }

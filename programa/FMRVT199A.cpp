@@ -68,14 +68,6 @@ constexpr std::string_view kDaySummaryConcept = "RESUMEN DEL DIA  ";
 // Digits of the signed packed sums of each level.
 constexpr std::size_t kAccountDigits = 15, kDateDigits = 16, kOfficeDigits = 17, kTopDigits = 18;
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 // sum + value when the result fits the digits of the level.
 bool addWithin(int64_t& sum, int64_t value, std::size_t digits) {
   const int64_t limit = maxForDigits(digits);

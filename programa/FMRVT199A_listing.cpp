@@ -55,10 +55,6 @@ void placePadded(std::string& line, std::size_t column, std::size_t width, std::
   place(line, column, padded);
 }
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
 // A code followed by spaces, as the lookups preset the name they show.
 void presetWithCode(Bytes name, ConstBytes code) {
   putText(name, asText(code));

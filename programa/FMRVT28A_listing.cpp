@@ -41,10 +41,6 @@ void place(std::string& line, std::size_t column, std::string_view text) {
   line.replace(column, text.size(), text);
 }
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
 // The level title: the last switch set wins.
 struct LevelTitle {
   std::size_t at;

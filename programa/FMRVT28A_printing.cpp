@@ -20,14 +20,6 @@ constexpr int16_t kAccelerated = rm::kOpenAccelerated;
 constexpr std::string_view kTotalGeneral = "TOTAL GENERAL";
 constexpr std::string_view kTotalOffice = "TOTAL OFICINA";
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 // Adds b into a when the sum fits an amount; false (a untouched) when it does not.
 bool addInto(int64_t& a, int64_t b) {
   const auto sum = addAmounts(a, b);

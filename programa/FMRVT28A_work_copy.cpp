@@ -23,14 +23,6 @@ constexpr uint16_t kDeleteOnClose = 9999;
 // then the account and the rest.
 constexpr std::size_t kKeyProductAt = 4, kKeyDateAt = 10, kKeyOfficeAt = 18, kKeyRestAt = 21;
 
-void copyField(Bytes to, ConstBytes from) {
-  std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
-}
-
-bool sameText(ConstBytes a, ConstBytes b) {
-  return asText(a) == asText(b);
-}
-
 std::string describeBalance(const BalanceRecord& b) {
   auto text = [](ConstBytes field) { return printableText(field); };
   return "balance of company \"" + text(b.companyCode()) + "\" product \"" + text(b.productType()) +
