@@ -60,6 +60,7 @@ constexpr uint16_t kTransactionBegin = 1419;  // 19 with the concurrent and no-w
 constexpr char kRunDone = '0';
 constexpr char kBeginRefused = '1';
 constexpr char kRunIncomplete = '3';
+constexpr char kAnnulledSide = '3';
 
 constexpr std::string_view kCalendarProgramText = "FMRVT199";
 constexpr std::string_view kCalendarLabel = "FQALA192";
@@ -293,10 +294,14 @@ class Fmrvt199a : public Program {
       copyField(group_.noteNumber, op.noteNumber());
     }
 
-    int64_t& sum = op.entrySide() == '2' ? account_.credit : account_.debit;
-    if (!addWithin(sum, *amount, kAccountDigits))
-      return failRun(rt, "the account sum with the " + describeMovement(op) +
-                             " exceeds 15 digits; the summary stops there");
+    // An annulled operation is copied as it stands but summed on neither side, so that no
+    // day-summary movement books it.
+    if (op.entrySide() != kAnnulledSide) {
+      int64_t& sum = op.entrySide() == '2' ? account_.credit : account_.debit;
+      if (!addWithin(sum, *amount, kAccountDigits))
+        return failRun(rt, "the account sum with the " + describeMovement(op) +
+                               " exceeds 15 digits; the summary stops there");
+    }
     return copyOperation(rt, ca, op);
   }
 
@@ -437,16 +442,22 @@ class Fmrvt199a : public Program {
     listing_.setVoucherText(switches_.summaryVoucherType, heldVoucherNumber_);
   }
 
-  // The day-summary movement of the account group, without its side and amount.
+  // The day-summary movement of the account group, without its side and amount. It stands
+  // for all the operations of its voucher, so it carries no single operation's class codes
+  // (the voucher's movements would differ in them and split it); the product is the top
+  // group's when the group is one product and operations are copied as well.
   void buildDaySummary() {
     const MovementRecord out(movements_.record());
     copyField(out.companyCode(), group_.company);
-    if (switches_.copyMode == 'R') {
+    if (switches_.copyMode == 'R' || switches_.byUser()) {
       fillSpaces(out.productType());
       fillSpaces(out.productNumber());
-      fillSpaces(out.classCode1());
-      fillSpaces(out.classCode2());
+    } else {
+      copyField(out.productType(), ConstBytes(group_.companyProduct).subspan(4, 2));
+      copyField(out.productNumber(), ConstBytes(group_.companyProduct).subspan(6, 4));
     }
+    fillSpaces(out.classCode1());
+    fillSpaces(out.classCode2());
     copyField(out.currencyCode(), group_.currency);
     copyField(out.voucherOffice(), group_.voucherOffice());
     if (asText(group_.accountingOffice) == "000")

@@ -88,7 +88,7 @@ TEST(Fmrvt199aMovements, DaySummaryMovementsCreditFirstWithTheRunsStamp) {
   s.load("voucher-types",
          "officeCode,year,voucherType,voucherTypeName,counter\n"
          "003,2024,R,RESUMEN DEL DIA,9\n");
-  // Office 003 books to office 001; an annulled operation (side 3) counts as a debit.
+  // Office 003 books to office 001; an annulled operation (side 3) is summed on neither side.
   s.addOperations({{.account = "1101", .amount = "100.00", .accountingOffice = "003"},
                    {.account = "1101", .side = '2', .amount = "30.00", .accountingOffice = "003"},
                    {.account = "1101", .side = '3', .amount = "5.00", .accountingOffice = "003"}});
@@ -100,7 +100,7 @@ TEST(Fmrvt199aMovements, DaySummaryMovementsCreditFirstWithTheRunsStamp) {
   EXPECT_EQ(credit.entrySide(), '2');
   EXPECT_EQ(amountOf(credit.amount()), 3000);
   EXPECT_EQ(debit.entrySide(), '1');
-  EXPECT_EQ(amountOf(debit.amount()), 10500);
+  EXPECT_EQ(amountOf(debit.amount()), 10000);
   for (const MovementRecord& m : {credit, debit}) {
     EXPECT_EQ(asText(m.companyCode()), "0001");
     EXPECT_EQ(asText(m.bytes().subspan(4, 6)), "      ") << "no product with copy mode R";
@@ -123,6 +123,45 @@ TEST(Fmrvt199aMovements, DaySummaryMovementsCreditFirstWithTheRunsStamp) {
     EXPECT_EQ(readPackedUnsigned(m.stamp().subspan(16, 5)), 20240105u);
   }
   EXPECT_EQ(s.counterOf("003"), 10);
+}
+
+// An account group of annulled operations only: copied, but no detail line and no summary.
+TEST(Fmrvt199aMovements, AnnulledOperationsAloneWriteNoDaySummary) {
+  SummaryInstallation s;
+  s.addOperations({{.account = "1101", .side = '3', .amount = "5.00"},
+                   {.account = "2101", .side = '3', .amount = "5.00"}});
+  ASSERT_EQ(s.run(), '0');
+  auto written = s.movements();
+  EXPECT_EQ(summaries(written), 0u);
+  EXPECT_EQ(written.size(), 2u) << "the copies";
+  EXPECT_EQ(s.counterOf("001"), 41) << "no voucher number taken";
+}
+
+// With the operations copied as well, the day-summary movements of one voucher carry the same
+// product and class codes whichever operation was copied last: the top group's product when
+// grouped by product, none when grouped by user, and no class codes.
+TEST(Fmrvt199aMovements, DaySummariesOfOneVoucherShareProductAndClassCodes) {
+  struct Case {
+    char grouping;
+    const char* product;
+  };
+  for (const Case c : {Case{'N', "FI0001"}, Case{'S', "      "}}) {
+    SCOPED_TRACE(std::string("grouping ") + c.grouping);
+    SummaryInstallation s;
+    s.addOperations({{.account = "1101", .amount = "100.00", .classCode1 = "002"},
+                     {.account = "2101", .side = '2', .amount = "60.00", .classCode2 = "003"},
+                     {.account = "5101", .side = '2', .amount = "40.00", .classCode1 = "004"}});
+    ASSERT_EQ(s.run({.copyMode = 'X', .grouping = c.grouping}), '0');
+    std::size_t seen = 0;
+    for (std::string& r : s.movements()) {
+      if (asText(view(r).conceptText()) != kConcept) continue;
+      ++seen;
+      EXPECT_EQ(asText(view(r).bytes().subspan(4, 6)), c.product);
+      EXPECT_EQ(asText(view(r).bytes().subspan(19, 6)), "      ");
+      EXPECT_EQ(asText(view(r).voucherNumber()), "000042");
+    }
+    EXPECT_EQ(seen, 3u);
+  }
 }
 
 TEST(Fmrvt199aMovements, ZeroGroupsAndNoteNumbers) {
