@@ -150,7 +150,9 @@ Flow TrialBalanceWorkCopy::sumLedger(Runtime& rt, const CommonArea& ca, OwnAcces
   if (parameters_->runMonth != parameters_->reportMonth) return Flow::GoOn;
   copyField(monthStart_, parameters_->runDate);
   putText(Bytes(monthStart_).subspan(6), "01");
-  window_.fill('0');
+  // The lowest value of every byte, so that the first product read is the company's first
+  // whatever it holds (a product in spaces sorts below "0").
+  window_.fill('\0');
   group_.key.fill(' ');
 
   const LedgerEntryRecord entry(ledger_.record());

@@ -1,6 +1,9 @@
 #!/bin/sh
 # The day's cycle on the demo installation: a fresh installation with the shipped master data
-# and the demo day loaded as movements, then, in one `mrv run`:
+# and the day's operations, then, in one `mrv run`:
+#   FMRVT199A  the day's summary: the operations summed into summary vouchers of type "R",
+#              written as the day's movements (MovementWriteSwitch "S", CopyMode "R",
+#              grouped by product)
 #   FMRVT03A   the consistency listing of the day's movements (every date and currency)
 #   FQALR127   the period totals of the movements
 #   FMRVT06A   the check before posting, which posts through FMRVR25 when nothing blocks
@@ -12,17 +15,15 @@ set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 mrv=${1:-$here/build/mrv}
-day=$here/data/demo/operations.csv
-
 base=$(mktemp -d "${TMPDIR:-/tmp}/mrv-demo-XXXXXX")
 root=$base/installation
 echo "demo installation: $root"
 "$mrv" init "$root" --demo
-"$mrv" --data "$root" load movements "$day"
 
 status=0
 "$mrv" --data "$root" run \
-  FMRVT03A 00000000 3 00000000 3 00000000 3 00000000 3 N '' \
+  FMRVT199A '' S R R N \
+  -- FMRVT03A 00000000 3 00000000 3 00000000 3 00000000 3 N '' \
   -- FQALR127 \
   -- FMRVT06A \
   -- FMRVT28A X ' ' ' ' 000 202503 >"$base/run.txt" || status=$?
@@ -47,6 +48,7 @@ print_listing() {
   echo "$title: none printed"
 }
 
+print_listing "day's summary" FMRVT199
 print_listing "consistency listing" FMRVT03A
 print_listing "check listing (printed only when the check finds problems)" FMRVT06
 print_listing "balance-update listing" FMRVR25

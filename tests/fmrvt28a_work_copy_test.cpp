@@ -127,6 +127,20 @@ TEST(Fmrvt28aWorkCopy, ABalanceWhoseProductTypeIsBlankIsRead) {
                                                 std::string(16, ' ') + "2.00  "}));
 }
 
+TEST(Fmrvt28aWorkCopy, LedgerEntriesOfABlankProductAreSummed) {
+  // The ledger pass, too, starts below "0": the run month of a product in spaces is summed.
+  TrialBalanceInstallation t;
+  t.addBalances({{.account = "1101", .productType = "  ", .productNumber = "    "}});
+  t.addLedgerEntries(
+      {{.account = "1101", .amount = 1200, .productType = "  ", .productNumber = "    "}});
+  t.run();
+  std::vector<std::string> debits;
+  for (const std::string& line : t.listing())
+    if (line.starts_with("1101 ")) debits.push_back(columns(line, 106, 126));
+  EXPECT_EQ(debits, (std::vector<std::string>{std::string(15, ' ') + "12.00 "}));
+  EXPECT_TRUE(t.inst().errors().empty());
+}
+
 TEST(Fmrvt28aWorkCopy, EmptyFilesPrintNothingAndNoRunLeavesItsWorkCopy) {
   TrialBalanceInstallation t;
   t.run();
