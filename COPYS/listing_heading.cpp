@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "COPYS/listing_line.h"
 #include "COPYS/spool.h"
 #include "platform/runtime/runtime.h"
 
@@ -13,12 +14,6 @@ constexpr std::size_t kEntityHalf = 44;
 constexpr std::string_view kPageLabel = "PAGINA.-";
 constexpr std::string_view kPracticeLabel = "PRACTICAS";
 constexpr std::string_view kDateLabel = "FECHA.-";
-
-// Puts text at a column, widening the line with spaces where it is too short.
-void place(std::string& line, std::size_t column, std::string_view text) {
-  if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
-  line.replace(column, text.size(), text);
-}
 
 }  // namespace
 

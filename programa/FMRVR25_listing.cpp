@@ -4,6 +4,7 @@
 
 #include "COPYS/edited_number.h"
 #include "COPYS/edited_number_forms.h"
+#include "COPYS/listing_line.h"
 #include "platform/modules/account_group_record.h"
 #include "platform/modules/account_master_record.h"
 #include "platform/modules/credit_product_record.h"
@@ -41,18 +42,6 @@ constexpr std::string_view kUnknownProduct = "No registrado   ";
 constexpr std::string_view kUnknownAccount = "*****     C U E N T A    N O    E X I S ";
 static_assert(kNationalTitle.size() == 48 && kForeignTitle.size() == 48);
 static_assert(kUnknownAccount.size() == 40);
-
-std::string blankLine() {
-  return std::string(BalanceUpdateListing::kWidth, ' ');
-}
-
-void place(std::string& line, std::size_t column, std::string_view text) {
-  line.replace(column, text.size(), text);
-}
-
-void placeField(std::string& line, std::size_t column, ConstBytes field) {
-  place(line, column, asText(field));
-}
 
 std::string_view totalLabel(TotalLine line) {
   switch (line) {
@@ -178,7 +167,7 @@ void BalanceUpdateListing::printAccountHeader(Runtime& rt, CommonArea& ca,
                                               ConstBytes voucherOffice, ConstBytes balanceDate,
                                               int64_t previousBalance) {
   formatter.format(rt, ca, accountCode, voucherOffice, accountName_, AccountFormat::Listing);
-  std::string line = blankLine();
+  std::string line = blankLine(BalanceUpdateListing::kWidth);
   placeField(line, kAccountTextAt, formatter.accountText().first(kAccountTextWidth));
   place(line, kCarriedForwardAt, "SALDO ANTERIOR AL");
   place(line, kHeaderDateAt, editDate(kForms.headerDate, balanceDate));
@@ -198,7 +187,7 @@ void BalanceUpdateListing::prepareDetail(const MovementRecord& m, int64_t amount
                              : DetailKind::None;
   if (detailKind_ == DetailKind::None) return;
 
-  detail_ = blankLine();
+  detail_ = blankLine(BalanceUpdateListing::kWidth);
   if (asText(m.noteNumber()) > "0000") {
     place(detail_, kNoteMarkAt, "C.C. ");
     place(detail_, kNoteNumberAt, editDigits(kForms.noteNumber, m.noteNumber()));
@@ -232,7 +221,7 @@ void BalanceUpdateListing::printDetail(Runtime& rt, CommonArea& ca, int64_t runn
 
 void BalanceUpdateListing::printTotal(Runtime& rt, CommonArea& ca, TotalLine kind, int64_t debitSum,
                                       int64_t creditSum) {
-  std::string line = blankLine();
+  std::string line = blankLine(BalanceUpdateListing::kWidth);
   place(line, kTotalLabelAt, totalLabel(kind));
   place(line, kDebitAt, editNumber(kForms.amount, debitSum));
   place(line, kCreditAt, editNumber(kForms.amount, creditSum));
@@ -246,10 +235,10 @@ void BalanceUpdateListing::printPageHeading(Runtime& rt, CommonArea& ca) {
   spool_.setHeadingMark(true);
   heading_.write(rt, ca, spool_);
 
-  std::string title = blankLine();
+  std::string title = blankLine(BalanceUpdateListing::kWidth);
   placeField(title, 46, title_);
   spool_.writeLine(rt, ca, carriage::kSkipLine, title);
-  std::string group = blankLine();
+  std::string group = blankLine(BalanceUpdateListing::kWidth);
   placeField(group, 0, officeText_);
   placeField(group, 52, productText_);
   placeField(group, 112, currencyName_);
@@ -257,7 +246,9 @@ void BalanceUpdateListing::printPageHeading(Runtime& rt, CommonArea& ca) {
 
   const std::string rule(kWidth, '-');
   spool_.writeLine(rt, ca, carriage::kNextLine, rule);
-  std::string heads1 = blankLine(), heads2 = blankLine(), heads3 = blankLine();
+  std::string heads1 = blankLine(BalanceUpdateListing::kWidth),
+              heads2 = blankLine(BalanceUpdateListing::kWidth),
+              heads3 = blankLine(BalanceUpdateListing::kWidth);
   place(heads1, 0, "    C U E N T A     ");
   place(heads1, 24, "FECHA     COMPROBANTE");
   place(heads1, 82, "IMPORTE DEL  MOVIMIENTO");

@@ -4,6 +4,7 @@
 
 #include "COPYS/edited_number.h"
 #include "COPYS/edited_number_forms.h"
+#include "COPYS/listing_line.h"
 #include "platform/modules/account_master_record.h"
 #include "platform/modules/class_code_record.h"
 #include "platform/modules/credit_product_record.h"
@@ -44,15 +45,6 @@ constexpr std::size_t kTotalDateAt = 66, kDateTotalStarAt = 81, kDifferenceAt = 
 constexpr std::string_view kNationalCurrencyName = "MONEDA NACIONAL     ";
 constexpr std::string_view kUnknownAccount = "CUENTA NO EXISTE      ";
 static_assert(kNationalCurrencyName.size() == 20 && kUnknownAccount.size() == 22);
-
-void place(std::string& line, std::size_t column, std::string_view text) {
-  if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
-  line.replace(column, text.size(), text);
-}
-
-void placeField(std::string& line, std::size_t column, ConstBytes field) {
-  place(line, column, asText(field));
-}
 
 struct TotalForm {
   std::string_view label;

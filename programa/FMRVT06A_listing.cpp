@@ -2,6 +2,7 @@
 
 #include "COPYS/edited_number.h"
 #include "COPYS/edited_number_forms.h"
+#include "COPYS/listing_line.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -37,35 +38,16 @@ std::string_view differenceMessage(VoucherDifference check) {
   return {};
 }
 
-void place(std::string& line, std::size_t column, std::string_view text) {
-  line.replace(column, text.size(), text);
-}
-
-void placeField(std::string& line, std::size_t column, ConstBytes field) {
-  place(line, column, asText(field));
-}
-
-// A text left-aligned in a field of the width, spaces up to its end.
-void placePadded(std::string& line, std::size_t column, std::size_t width, std::string_view text) {
-  std::string padded(text.substr(0, width));
-  padded.resize(width, ' ');
-  place(line, column, padded);
-}
-
-std::string blankLine() {
-  return std::string(CheckListing::kWidth, ' ');
-}
-
 }  // namespace
 
-CheckListing::CheckListing() : line_(blankLine()) {}
+CheckListing::CheckListing() : line_(blankLine(CheckListing::kWidth)) {}
 
 void CheckListing::startRun(Runtime& rt, const CommonArea& ca) {
   listingOpen_ = false;
   page_ = ListingPage(kCheckListing.pageNumberDigits);
   page_.headingDue = true;
   nameSourceFlag_ = 'P';
-  line_ = blankLine();
+  line_ = blankLine(CheckListing::kWidth);
   for (std::size_t at : kDashAt) line_[at] = '-';
   heading_.build(rt, ca);
 }
@@ -186,16 +168,16 @@ void CheckListing::printPageHeading(Runtime& rt, CommonArea& ca) {
   spool_.setHeadingMark(true);
   heading_.write(rt, ca, spool_);
 
-  std::string title = blankLine();
+  std::string title = blankLine(CheckListing::kWidth);
   place(title, 50, "ACTUALIZACION SALDOS CONTABLES");
   spool_.writeLine(rt, ca, carriage::kSkipLine, title);
-  std::string subtitle = blankLine();
+  std::string subtitle = blankLine(CheckListing::kWidth);
   place(subtitle, 50, "(CUADRE Y CONSISTENCIA PREVIA)");
   spool_.writeLine(rt, ca, carriage::kNextLine, subtitle);
 
   const std::string rule(kWidth, '-');
   spool_.writeLine(rt, ca, carriage::kSkipLine, rule);
-  std::string heads = blankLine();
+  std::string heads = blankLine(CheckListing::kWidth);
   place(heads, 0, "OFI.");
   place(heads, 4, "PRODUCTO");
   place(heads, 15, "FECHA");

@@ -4,6 +4,7 @@
 
 #include "COPYS/edited_number.h"
 #include "COPYS/edited_number_forms.h"
+#include "COPYS/listing_line.h"
 #include "platform/modules/account_master_record.h"
 #include "platform/modules/credit_product_record.h"
 #include "platform/modules/currency_record.h"
@@ -36,25 +37,6 @@ constexpr std::string_view kTitleText = "RESUMEN OPERACIONES DE MARVOLENZIA";
 constexpr std::string_view kUnknownAccount = "****   C U E N T A    N  O    E X I S T ";
 static_assert(kUnknownAccount.size() == 40);
 
-std::string blankLine(std::size_t width = SummaryListing::kWidth) {
-  return std::string(width, ' ');
-}
-
-void place(std::string& line, std::size_t column, std::string_view text) {
-  line.replace(column, text.size(), text);
-}
-
-void placeField(std::string& line, std::size_t column, ConstBytes field) {
-  place(line, column, asText(field));
-}
-
-// Puts the text into a field of the line: padded with spaces, or cut, to the width.
-void placePadded(std::string& line, std::size_t column, std::size_t width, std::string_view text) {
-  std::string padded(text.substr(0, std::min(text.size(), width)));
-  padded.resize(width, ' ');
-  place(line, column, padded);
-}
-
 // A code followed by spaces, as the lookups preset the name they show.
 void presetWithCode(Bytes name, ConstBytes code) {
   putText(name, asText(code));
@@ -80,8 +62,8 @@ bool notFound(int status) {
 
 SummaryListing::SummaryListing()
     : title_(blankLine(kTitleWidth)),
-      productLine_(blankLine()),
-      officeLine_(blankLine()),
+      productLine_(blankLine(SummaryListing::kWidth)),
+      officeLine_(blankLine(SummaryListing::kWidth)),
       accounts_("FQALA01", AccountMasterRecord::kSize, {73, 40}),
       currencies_("FQALA15", CurrencyRecord::kSize, {24}),
       offices_("SQALA05", OfficeRecord::kSize, {29}),
@@ -224,7 +206,7 @@ void SummaryListing::printDetail(Runtime& rt, CommonArea& ca, OwnAccessFields& o
   formatter.format(rt, ca, account.accountCode(), voucherOffice, account.accountName(), "01",
                    asText(voucherOffice) == "000" ? "01" : "04");
 
-  std::string line = blankLine();
+  std::string line = blankLine(SummaryListing::kWidth);
   place(line, kDetailDebitAt, editNumber(kForms.detailSum, debitSum));
   placeField(line, kAccountTextAt, formatter.accountText().first(kAccountTextWidth));
   place(line, kDetailCreditAt, editNumber(kForms.detailSum, creditSum));
@@ -237,7 +219,7 @@ void SummaryListing::printDetail(Runtime& rt, CommonArea& ca, OwnAccessFields& o
 
 void SummaryListing::printTotal(Runtime& rt, CommonArea& ca, SummaryTotal total, int64_t debitSum,
                                 int64_t creditSum) {
-  std::string line = blankLine();
+  std::string line = blankLine(SummaryListing::kWidth);
   place(line, kTotalDebitAt, editNumber(kForms.totalSum, debitSum));
   placePadded(line, kTotalLabelAt, kTotalCreditAt - kTotalLabelAt, totalLabel(total));
   place(line, kTotalCreditAt, editNumber(kForms.totalSum, creditSum));
@@ -260,7 +242,9 @@ void SummaryListing::printPageHeading(Runtime& rt, CommonArea& ca) {
   spool_.writeLine(rt, ca, carriage::kNextLine, officeLine_);
 
   std::string rule(kWidth, '-');
-  std::string heads1 = blankLine(), heads2 = blankLine(), heads3 = blankLine();
+  std::string heads1 = blankLine(SummaryListing::kWidth),
+              heads2 = blankLine(SummaryListing::kWidth),
+              heads3 = blankLine(SummaryListing::kWidth);
   place(heads1, 46, "C   U   E   N   T   A");
   place(heads2, 6, "C A R G O S");
   place(heads2, 26, std::string(61, '-'));

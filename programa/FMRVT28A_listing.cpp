@@ -4,6 +4,7 @@
 
 #include "COPYS/edited_number.h"
 #include "COPYS/edited_number_forms.h"
+#include "COPYS/listing_line.h"
 #include "platform/modules/account_group_record.h"
 #include "platform/modules/account_master_record.h"
 #include "platform/modules/company_record.h"
@@ -33,14 +34,6 @@ constexpr std::string_view kUnknownOffice = "OFICINA NO EXISTE   ";
 constexpr std::string_view kUnknownAccount = "*****    CUENTA  NO  EXISTE      *****  ";
 static_assert(kUnknownAccount.size() == 40);
 
-std::string blankLine() {
-  return std::string(TrialBalanceListing::kWidth, ' ');
-}
-
-void place(std::string& line, std::size_t column, std::string_view text) {
-  line.replace(column, text.size(), text);
-}
-
 // The level title: the last switch set wins.
 struct LevelTitle {
   std::size_t at;
@@ -61,7 +54,7 @@ TrialBalanceListing::TrialBalanceListing()
       products_("Fvoba07", ProductRecord::kSize, {29}),
       offices_("SQALA05", OfficeRecord::kSize, {29}),
       companies_("SQALA03", CompanyRecord::kSize) {
-  levelTitle_ = blankLine();
+  levelTitle_ = blankLine(TrialBalanceListing::kWidth);
   officeText_.fill(' ');
   productName_.fill(' ');
   currencyName_.fill(' ');
@@ -76,7 +69,7 @@ void TrialBalanceListing::prepareHeadings(Runtime& rt, const CommonArea& ca,
   if (p.byAccount) title = &kByAccount;
   if (p.bySubAccount) title = &kBySubAccount;
   if (p.bySubSubAccount) title = &kBySubSubAccount;
-  levelTitle_ = blankLine();
+  levelTitle_ = blankLine(TrialBalanceListing::kWidth);
   if (title) place(levelTitle_, title->at, title->text);
 }
 
@@ -168,7 +161,7 @@ void TrialBalanceListing::placeColumns(std::string& line, const TrialBalanceColu
 
 void TrialBalanceListing::printAccountLine(Runtime& rt, CommonArea& ca, ConstBytes accountText,
                                            const TrialBalanceColumns& columns) {
-  std::string line = blankLine();
+  std::string line = blankLine(TrialBalanceListing::kWidth);
   place(line, 0, asText(accountText.first(std::min(kAccountTextWidth, accountText.size()))));
   placeColumns(line, columns);
   writeCounted(rt, ca, carriage::kNextLine, line, 1);
@@ -176,7 +169,7 @@ void TrialBalanceListing::printAccountLine(Runtime& rt, CommonArea& ca, ConstByt
 
 void TrialBalanceListing::printOfficeTotal(Runtime& rt, CommonArea& ca, std::string_view label,
                                            const TrialBalanceColumns& columns) {
-  std::string line = blankLine();
+  std::string line = blankLine(TrialBalanceListing::kWidth);
   place(line, kTotalLabelAt, label);
   placeColumns(line, columns);
   writeCounted(rt, ca, carriage::kSkipLine, line, 2);
@@ -199,7 +192,7 @@ void TrialBalanceListing::printPageHeading(Runtime& rt, CommonArea& ca) {
   heading_.write(rt, ca, spool_);
   spool_.writeLine(rt, ca, carriage::kSkipLine, levelTitle_);
 
-  std::string caption = blankLine();
+  std::string caption = blankLine(TrialBalanceListing::kWidth);
   if (pass_ == TrialBalancePass::Integrated)
     place(caption, 87, "(I N T E G R A D O)");
   else
@@ -207,7 +200,7 @@ void TrialBalanceListing::printPageHeading(Runtime& rt, CommonArea& ca) {
   spool_.writeLine(rt, ca, carriage::kNextLine, caption);
   page_.addLines(1);
 
-  std::string group = blankLine();
+  std::string group = blankLine(TrialBalanceListing::kWidth);
   place(group, 0, asText(officeText_));
   place(group, kProductNameAt, asText(productName_));
   place(group, kCurrencyNameAt, asText(currencyName_));
@@ -215,7 +208,9 @@ void TrialBalanceListing::printPageHeading(Runtime& rt, CommonArea& ca) {
 
   const std::string rule(kWidth, '-');
   spool_.writeLine(rt, ca, carriage::kNextLine, rule);
-  std::string heads1 = blankLine(), heads2 = blankLine(), heads3 = blankLine();
+  std::string heads1 = blankLine(TrialBalanceListing::kWidth),
+              heads2 = blankLine(TrialBalanceListing::kWidth),
+              heads3 = blankLine(TrialBalanceListing::kWidth);
   place(heads1, 75, "SALDO  ANTERIOR");
   place(heads1, 117, "MOVIMIENTO DEL MES");
   place(heads1, 163, "SALDO   ACTUAL");
