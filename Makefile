@@ -2,6 +2,7 @@
 DEBIAN_PACKAGES := g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev \
                    libcli11-dev libtomlplusplus-dev clang-format
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build asan test test-build test-asan demo format clean
