@@ -240,13 +240,7 @@ TEST(Fmrvr25Listing, WholeListingOfASmallDay) {
   ASSERT_EQ(p.post(), ' ');
 
   const std::string actual = p.listingFile();
-  std::ifstream in(std::string(MRV_TEST_DATA) + "/fmrvr25_listing.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "tests/data/fmrvr25_listing.txt";
-  std::string expected;
-  for (std::string line; std::getline(in, line);) {
-    line.resize(500, ' ');  // the text copy's lines are 500 characters
-    expected += line + "\n";
-  }
+  const std::string expected = expectedTextCopy("fmrvr25_listing.txt");
   EXPECT_EQ(actual, expected);
 }
 

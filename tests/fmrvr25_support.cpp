@@ -174,6 +174,17 @@ int64_t amountOf(ConstBytes field) {
   return value.value_or(0);
 }
 
+std::string expectedTextCopy(const std::string& name) {
+  std::ifstream in(std::string(MRV_TEST_DATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << "tests/data/" << name;
+  std::string expected;
+  for (std::string line; std::getline(in, line);) {
+    line.resize(500, ' ');
+    expected += line + "\n";
+  }
+  return expected;
+}
+
 std::string columns(const std::string& line, std::size_t from, std::size_t to) {
   std::string padded = line;
   padded.resize(std::max(padded.size(), to + 1), ' ');

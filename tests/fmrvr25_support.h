@@ -88,6 +88,9 @@ class PostingInstallation {
 // A packed amount field read as hundredths (fails the test on a bad field).
 int64_t amountOf(ConstBytes field);
 
+// An expected listing of tests/data, its lines padded to the text copy's 500 characters.
+std::string expectedTextCopy(const std::string& name);
+
 // The columns from .. to (0-based, inclusive) of a listing line, padded with spaces.
 std::string columns(const std::string& line, std::size_t from, std::size_t to);
 

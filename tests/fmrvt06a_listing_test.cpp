@@ -109,13 +109,7 @@ TEST(Fmrvt06aListing, WholeListingOfASmallDay) {
   });
   ASSERT_EQ(c.check(), '2');
   EXPECT_EQ(c.spoolJobsOf("FMRVT06A"), 1);
-  std::ifstream in(std::string(MRV_TEST_DATA) + "/fmrvt06a_listing.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "tests/data/fmrvt06a_listing.txt";
-  std::string expected;
-  for (std::string line; std::getline(in, line);) {
-    line.resize(500, ' ');  // the text copy's lines are 500 characters
-    expected += line + "\n";
-  }
+  const std::string expected = expectedTextCopy("fmrvt06a_listing.txt");
   const std::string actual = c.checkListingFile();
   EXPECT_EQ(actual, expected);
 }

@@ -25,18 +25,6 @@ std::vector<std::size_t> pageStarts(const std::vector<std::string>& lines) {
   return starts;
 }
 
-// An expected listing of tests/data, its lines padded to the text copy's 500 characters.
-std::string expectedTextCopy(const std::string& name) {
-  std::ifstream in(std::string(MRV_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << "tests/data/" << name;
-  std::string expected;
-  for (std::string line; std::getline(in, line);) {
-    line.resize(500, ' ');
-    expected += line + "\n";
-  }
-  return expected;
-}
-
 // A small day: office 001 on three dates (one whose sums are zero), office 002, and a group
 // in dollars booked to office 000.
 TEST(Fmrvt199aListing, WholeListingOfASmallDay) {

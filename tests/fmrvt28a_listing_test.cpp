@@ -55,13 +55,7 @@ TEST(Fmrvt28aListing, WholeListingOfASmallInstallation) {
   EXPECT_TRUE(t.inst().errors().empty());
 
   const std::string actual = t.listingFile();
-  std::ifstream in(std::string(MRV_TEST_DATA) + "/fmrvt28a_listing.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "tests/data/fmrvt28a_listing.txt";
-  std::string expected;
-  for (std::string line; std::getline(in, line);) {
-    line.resize(500, ' ');  // the text copy's lines are 500 characters
-    expected += line + "\n";
-  }
+  const std::string expected = expectedTextCopy("fmrvt28a_listing.txt");
   EXPECT_EQ(actual, expected);
 }
 
