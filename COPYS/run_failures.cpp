@@ -1,8 +1,8 @@
 #include "COPYS/run_failures.h"
 
+#include "COPYS/error_display.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
-#include "platform/suite/error_display.h"
 
 namespace mrv {
 

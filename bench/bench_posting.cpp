@@ -31,8 +31,8 @@
 
 #include "COPYS/common_area.h"
 #include "host/installation.h"
-#include "platform/modules/day_generator.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/day_generator.h"
+#include "modules/master_data_loader.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/modules/day_generator.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/day_generator.h"
+#include "modules/master_data_loader.h"
 
 int main(int argc, char** argv) {
   mrv::DayGeneratorOptions options;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/suite/catalog_defaults.h"
+#include "host/catalog_defaults.h"
 
 namespace mrv {
 

@@ -8,7 +8,7 @@
 #include "host/commands.h"
 #include "host/installation.h"
 #include "host/program_call.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 
 namespace mrv {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/modules/day_generator.h"
+#include "modules/day_generator.h"
 
 namespace mrv {
 

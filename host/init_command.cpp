@@ -1,10 +1,10 @@
 #include <unistd.h>
 
+#include "host/catalog_defaults.h"
 #include "host/commands.h"
 #include "host/installation.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 #include "platform/runtime/clock.h"
-#include "platform/suite/catalog_defaults.h"
 
 namespace mrv {
 

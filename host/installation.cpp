@@ -5,13 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "platform/modules/modules.h"
+#include "host/catalog_defaults.h"
+#include "modules/modules.h"
 #include "platform/recordmanager/record_manager.h"
-#include "platform/suite/catalog_defaults.h"
-#include "platform/suite/catalog_file.h"
-#include "platform/suite/process_log_file.h"
-#include "platform/suite/suite_routines.h"
 #include "programa/entry_points.h"
+#include "suite/catalog_file.h"
+#include "suite/process_log_file.h"
+#include "suite/suite_routines.h"
 
 namespace mrv {
 

@@ -1,6 +1,6 @@
 #include "host/commands.h"
 #include "host/installation.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 
 namespace mrv {
 

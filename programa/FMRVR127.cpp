@@ -18,6 +18,7 @@
 
 #include "COPYS/access_parameters.h"
 #include "COPYS/common_area.h"
+#include "COPYS/error_display.h"
 #include "COPYS/movement_account.h"
 #include "COPYS/movement_record.h"
 #include "COPYS/period_total_record.h"
@@ -28,7 +29,6 @@
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
-#include "platform/suite/error_display.h"
 
 namespace mrv {
 

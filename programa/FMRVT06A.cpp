@@ -23,6 +23,10 @@
 #include <string>
 
 #include "COPYS/access_parameters.h"
+#include "COPYS/account_group_record.h"
+#include "COPYS/account_master_record.h"
+#include "COPYS/accounting_calendar_record.h"
+#include "COPYS/accounting_mode_record.h"
 #include "COPYS/common_area.h"
 #include "COPYS/ledger_entry_record.h"
 #include "COPYS/movement_record.h"
@@ -30,10 +34,6 @@
 #include "COPYS/process_log.h"
 #include "COPYS/program_calls.h"
 #include "COPYS/run_failures.h"
-#include "platform/modules/account_group_record.h"
-#include "platform/modules/account_master_record.h"
-#include "platform/modules/accounting_calendar_record.h"
-#include "platform/modules/accounting_mode_record.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
 #include "programa/FMRVT06A_listing.h"

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "COPYS/accounting_mode_record.h"
 #include "COPYS/codecs.h"
 #include "COPYS/movement_record.h"
-#include "platform/modules/accounting_mode_record.h"
 
 namespace mrv {
 

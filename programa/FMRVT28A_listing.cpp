@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "COPYS/account_group_record.h"
+#include "COPYS/account_master_record.h"
+#include "COPYS/company_record.h"
+#include "COPYS/credit_product_record.h"
+#include "COPYS/currency_record.h"
 #include "COPYS/edited_number.h"
 #include "COPYS/edited_number_forms.h"
 #include "COPYS/listing_line.h"
-#include "platform/modules/account_group_record.h"
-#include "platform/modules/account_master_record.h"
-#include "platform/modules/company_record.h"
-#include "platform/modules/credit_product_record.h"
-#include "platform/modules/currency_record.h"
-#include "platform/modules/office_record.h"
-#include "platform/modules/product_record.h"
+#include "COPYS/office_record.h"
+#include "COPYS/product_record.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
 

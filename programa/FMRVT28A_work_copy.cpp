@@ -4,10 +4,10 @@
 #include <string>
 
 #include "COPYS/balance_record.h"
+#include "COPYS/error_display.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
-#include "platform/suite/error_display.h"
 
 namespace mrv {
 

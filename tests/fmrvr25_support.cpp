@@ -8,7 +8,7 @@
 
 #include "COPYS/movement_record.h"
 #include "COPYS/record_stamp.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 
 namespace mrv {
 

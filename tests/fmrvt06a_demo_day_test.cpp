@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 #include "tests/installation.h"
 #include "tests/modules_support.h"
 

@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "COPYS/integration_record.h"
-#include "platform/modules/process_calendar_record.h"
+#include "COPYS/process_calendar_record.h"
 #include "programa/FMRVT199A_integration.h"
 #include "tests/fmrvt199a_support.h"
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 #include "tests/installation.h"
 #include "tests/modules_support.h"
 

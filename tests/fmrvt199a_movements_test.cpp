@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "COPYS/movement_record.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 #include "tests/fmrvt199a_support.h"
 
 namespace mrv {

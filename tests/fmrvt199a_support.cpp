@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "COPYS/movement_record.h"
-#include "platform/modules/master_data_loader.h"
-#include "platform/modules/voucher_counter_record.h"
+#include "COPYS/voucher_counter_record.h"
+#include "modules/master_data_loader.h"
 
 namespace mrv {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/suite_path.h"
-#include "platform/suite/catalog_file.h"
+#include "suite/catalog_file.h"
 #include "tests/frame_test_program.h"
 #include "tests/installation.h"
 

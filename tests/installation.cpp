@@ -3,8 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/suite/catalog_file.h"
-#include "platform/suite/process_log_file.h"
+#include "suite/catalog_file.h"
+#include "suite/process_log_file.h"
 
 namespace mrv {
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "COPYS/common_area.h"
+#include "COPYS/error_display.h"
 #include "host/installation.h"
 #include "host/program_call.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
-#include "platform/suite/error_display.h"
 #include "tests/temp_dir.h"
 
 namespace mrv {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "COPYS/record_stamp.h"
-#include "platform/modules/load_kinds.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/load_kinds.h"
+#include "modules/master_data_loader.h"
 #include "tests/installation.h"
 #include "tests/modules_support.h"
 

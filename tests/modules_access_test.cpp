@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 #include "tests/installation.h"
 #include "tests/modules_support.h"
 

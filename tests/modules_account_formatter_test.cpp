@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/modules/account_formatter.h"
+#include "modules/account_formatter.h"
 #include "platform/runtime/runtime.h"
 #include "tests/modules_support.h"
 

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "COPYS/movement_record.h"
-#include "platform/modules/day_generator.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/day_generator.h"
+#include "modules/master_data_loader.h"
 #include "tests/installation.h"
 
 namespace mrv {

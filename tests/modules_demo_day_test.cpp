@@ -6,7 +6,7 @@
 #include <set>
 
 #include "COPYS/movement_record.h"
-#include "platform/modules/master_data_loader.h"
+#include "modules/master_data_loader.h"
 #include "tests/installation.h"
 #include "tests/modules_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/suite/suite_routines.h"
+#include "suite/suite_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "COPYS/file_catalog_record.h"
 #include "platform/runtime/suite_path.h"
-#include "platform/suite/catalog_file.h"
-#include "platform/suite/text_cleanup.h"
+#include "suite/catalog_file.h"
+#include "suite/text_cleanup.h"
 #include "tests/frame_test_program.h"
 #include "tests/installation.h"
 

@@ -1,0 +1,101 @@
+#include "COPYS/error_display.h"
+
+#include <cstdio>
+#include <regex>
+
+#include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/runtime.h"
+
+namespace mrv {
+
+namespace {
+
+std::string_view operationName(int operation) {
+  switch (operation % 100) {
+    case rm::kOpen:
+      return "open";
+    case rm::kClose:
+      return "close";
+    case rm::kInsert:
+      return "insert";
+    case rm::kUpdate:
+      return "update";
+    case rm::kDelete:
+      return "delete";
+    case rm::kGetEqual:
+      return "get equal";
+    case rm::kGetNext:
+      return "get next";
+    case rm::kGetPrevious:
+      return "get previous";
+    case rm::kGetGreater:
+      return "get greater";
+    case rm::kGetGreaterOrEqual:
+      return "get greater or equal";
+    case rm::kGetLess:
+      return "get less";
+    case rm::kGetLessOrEqual:
+      return "get less or equal";
+    case rm::kGetFirst:
+      return "get first";
+    case rm::kGetLast:
+      return "get last";
+    case rm::kCreate:
+      return "create";
+    case rm::kBeginTransaction:
+      return "begin transaction";
+    case rm::kEndTransaction:
+      return "end transaction";
+    case rm::kAbortTransaction:
+      return "abort transaction";
+    case rm::kUnlock:
+      return "unlock";
+    default:
+      return "operation";
+  }
+}
+
+}  // namespace
+
+std::string printableText(ConstBytes text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte < 0x20 || (byte >= 0x7f && byte < 0xa0) ? '?' : c);
+  }
+  return out;
+}
+
+std::string formatErrorReport(const ErrorReport& report) {
+  return "error in " + report.programs + ": file \"" + report.label + "\" operation " +
+         std::to_string(report.operation) + " (" + std::string(operationName(report.operation)) +
+         ") status " + std::to_string(report.status) + " (" +
+         std::string(rm::statusText(static_cast<int16_t>(report.status))) + ")";
+}
+
+std::optional<ErrorReport> parseErrorReport(std::string_view line) {
+  static const std::regex pattern(
+      R"re(^error in (.*): file "(.{8})" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
+  std::match_results<std::string_view::const_iterator> m;
+  if (!std::regex_match(line.begin(), line.end(), m, pattern)) return std::nullopt;
+  return ErrorReport{m[1].str(), m[2].str(), std::stoi(m[3].str()), std::stoi(m[4].str())};
+}
+
+std::string runningPrograms(const Runtime& rt) {
+  const auto& stack = rt.callStack();
+  std::string out;
+  // The last entry is the reporting routine itself.
+  for (std::size_t i = 0; i + 1 < stack.size(); ++i) {
+    if (!out.empty()) out += " > ";
+    out += stack[i];
+  }
+  return out.empty() ? std::string("the host") : out;
+}
+
+void displayError(Runtime& rt, const std::string& line) {
+  std::fprintf(stderr, "mrv: %s\n", line.c_str());
+  rt.journal().errors.push_back(line);
+}
+
+}  // namespace mrv
