@@ -27,13 +27,15 @@ struct Currency {
 };
 
 // Records that follow the current one, read along with it by a get next or previous, and
-// handed out by the next walks in the same direction while the store is unchanged: while
-// no other connection committed (SQLite's data version) and this connection neither wrote
-// nor began or ended a transaction (its epoch). Any other operation of the handle drops them.
+// handed out by the next walks in the same direction while what they were read from is
+// unchanged: no other connection committed (SQLite's data version), this connection wrote
+// nothing to the file (its count of the file's changes) and began, ended or rolled back no
+// transaction (its epoch). Any other operation of the handle drops them.
 struct ReadAhead {
   int16_t operation = 0;  // kGetNext or kGetPrevious; 0 when empty
   const void* connection = nullptr;
   uint64_t epoch = 0;
+  uint64_t fileChanges = 0;
   int64_t dataVersion = 0;
   std::size_t count = 0;
   std::size_t next = 0;

@@ -37,12 +37,10 @@ int16_t baseOperation(int16_t operation) {
 }
 
 // SQLite ends a transaction by itself after some failures (a full disk, an I/O error); the
-// client's next end then answers an I/O error.
+// client's next end then answers an I/O error, and a group's writes are gone.
 void noteLostTransaction(Connection& connection) {
-  if (connection.clientTransaction && sqlite3_get_autocommit(connection.db())) {
-    connection.clientTransaction = false;
-    connection.clientTransactionLost = true;
-  }
+  if (connection.inTransaction() && sqlite3_get_autocommit(connection.db()))
+    connection.transactionRolledBack();
 }
 
 uint64_t randomWord(std::random_device& device) {

@@ -177,24 +177,17 @@ void deliverRecord(Handle& handle, int keyNumber, std::span<const char> record, 
   buffers.dataLength = handle.schema.recordLength;
 }
 
-int16_t dataVersion(Connection& connection, int64_t& version) {
-  Query query(connection, Sql::kDataVersion);
-  const int rc = query.step();
-  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
-  version = query.integer(0);
-  return status::kOk;
-}
-
 // The walk answered from the handle's read ahead, when it holds the record and the store has
 // not changed since it was read.
 bool takeFromReadAhead(Connection& connection, Handle& handle, int16_t operation,
                        CallBuffers& buffers) {
   ReadAhead& ahead = handle.readAhead;
   if (ahead.operation != operation || ahead.next >= ahead.count ||
-      ahead.connection != &connection || ahead.epoch != connection.epoch)
+      ahead.connection != &connection || ahead.epoch != connection.epoch ||
+      ahead.fileChanges != connection.fileChanges(handle.fileId))
     return false;
   int64_t version = 0;
-  if (dataVersion(connection, version) != status::kOk || version != ahead.dataVersion) return false;
+  if (connection.dataVersion(version) != status::kOk || version != ahead.dataVersion) return false;
   const std::size_t i = ahead.next++;
   const std::size_t length = handle.schema.recordLength;
   deliverRecord(handle, handle.currency.keyNumber, {ahead.records.data() + i * length, length},
@@ -247,6 +240,7 @@ int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffer
       return s;
   }
   if (const int16_t s = scope.commit(); s != status::kOk) return s;
+  connection.noteFileChanged(handle.fileId);
 
   const std::span<const char> keyValue = keyIn(handle, handle.newKeys, buffers.keyNumber);
   placeOn(handle, buffers.keyNumber, keyValue,
@@ -317,6 +311,7 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
     if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
   }
   if (const int16_t s = scope.commit(); s != status::kOk) return s;
+  connection.noteFileChanged(handle.fileId);
 
   const std::span<const char> keyValue = keyIn(handle, handle.newKeys, buffers.keyNumber);
   placeOn(handle, buffers.keyNumber, keyValue,
@@ -347,6 +342,7 @@ int16_t deleteRecord(Connection& connection, Handle& handle) {
     if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
   }
   if (const int16_t s = scope.commit(); s != status::kOk) return s;
+  connection.noteFileChanged(handle.fileId);
   handle.currency.place = Place::kBetween;
   return status::kOk;
 }
@@ -376,7 +372,7 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
     std::memcpy(handle.searchKey.data(), buffers.key.data(), key.length);
   // The data version is read before the records, so a commit in between is seen as a change.
   int64_t versionBefore = 0;
-  const bool readsAhead = walks && dataVersion(connection, versionBefore) == status::kOk;
+  const bool readsAhead = walks && connection.dataVersion(versionBefore) == status::kOk;
 
   Query query(connection,
               readsAhead ? (operation == kGetNext ? Sql::kGetNextBatch : Sql::kGetPreviousBatch)
@@ -412,6 +408,7 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   ahead.operation = operation;
   ahead.connection = &connection;
   ahead.epoch = connection.epoch;
+  ahead.fileChanges = connection.fileChanges(handle.fileId);
   ahead.dataVersion = versionBefore;
   ahead.next = 0;
   return status::kOk;

@@ -1,5 +1,7 @@
 #include "platform/recordmanager/sqlite_connection.h"
 
+#include <atomic>
+#include <cstring>
 #include <string>
 
 namespace mrv::rm {
@@ -87,6 +89,63 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
   return connection;
 }
 
+uint64_t Connection::fileChanges(int64_t fileId) const {
+  const auto found = fileChanges_.find(fileId);
+  return found == fileChanges_.end() ? 0 : found->second;
+}
+
+void Connection::transactionRolledBack() {
+  ++epoch;
+  if (clientTransaction) {
+    clientTransaction = false;
+    clientTransactionLost = true;
+  }
+  groupOpen = false;
+}
+
+// The WAL-index header is the first 48 bytes of the store's shared memory (the -shm file),
+// which every connection of every process maps; a commit rewrites it. Its layout is SQLite's
+// file format (WAL-index version 3007000), shared by every SQLite version that opens the
+// store. It is read only to see whether it changed.
+bool Connection::readWalIndexHeader(WalIndexHeader& header) {
+  constexpr uint32_t kWalIndexVersion = 3007000;
+  constexpr int kRegionSize = 32768;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    return false;
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, kRegionSize, 0, &region) != SQLITE_OK || !region)
+    return false;
+  const volatile char* bytes = static_cast<const volatile char*>(region);
+  for (std::size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
+  std::atomic_thread_fence(std::memory_order_acquire);
+  uint32_t version = 0;
+  std::memcpy(&version, header.data(), sizeof version);
+  const bool initialised = header[12] != 0;
+  return version == kWalIndexVersion && initialised;
+}
+
+int16_t Connection::dataVersion(int64_t& version) {
+  WalIndexHeader header;
+  const bool headerRead = sharedMemoryMapped_ && readWalIndexHeader(header);
+  if (headerRead && versionKnown_ && header == knownHeader_) {
+    version = knownVersion_;
+    return status::kOk;
+  }
+  Query query(*this, Sql::kDataVersion);
+  const int rc = query.step();
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  version = query.integer(0);
+  // The question's read transaction has mapped the shared memory, if SQLite had not yet.
+  sharedMemoryMapped_ = true;
+  // Kept with the header read before the question: a commit after that read changes it.
+  versionKnown_ = headerRead;
+  knownHeader_ = header;
+  knownVersion_ = version;
+  return status::kOk;
+}
+
 Connection::~Connection() {
   for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
   sqlite3_close(db_);
@@ -160,20 +219,17 @@ int16_t statusFromSqlite(int resultCode) {
 
 WriteScope::~WriteScope() {
   if (!open_) return;
-  ++connection_.epoch;
-  if (!connection_.clientTransaction) {
+  if (!connection_.inTransaction()) {
     connection_.run(Sql::kRollback);
   } else if (sqlite3_total_changes64(connection_.db()) != changesAtBegin_) {
     connection_.run(Sql::kRollback);
-    connection_.clientTransaction = false;
-    connection_.clientTransactionLost = true;
+    connection_.transactionRolledBack();
   }
 }
 
 int16_t WriteScope::begin() {
-  ++connection_.epoch;
   changesAtBegin_ = sqlite3_total_changes64(connection_.db());
-  if (!connection_.clientTransaction) {
+  if (!connection_.inTransaction()) {
     if (const int rc = connection_.run(Sql::kBeginImmediate); rc != SQLITE_OK)
       return statusFromSqlite(rc);
   }
@@ -182,7 +238,7 @@ int16_t WriteScope::begin() {
 }
 
 int16_t WriteScope::commit() {
-  if (!connection_.clientTransaction) {
+  if (!connection_.inTransaction()) {
     if (const int rc = connection_.run(Sql::kCommit); rc != SQLITE_OK)
       return statusFromSqlite(rc);  // the destructor rolls back
   }

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/recordmanager/record_manager.h"
 
@@ -75,14 +76,41 @@ class Connection {
   // SQLite rolled the client's transaction back by itself (after a failed write); the next
   // end answers an I/O error.
   bool clientTransactionLost = false;
-  // Goes up at every write and transaction boundary of this connection: what it read before
-  // may no longer be what it would read now.
+  // A group of accelerated writes is open on this connection (write_groups.h).
+  bool groupOpen = false;
+  // In a transaction of any kind: the client's or a group. Writes then run inside it.
+  bool inTransaction() const { return clientTransaction || groupOpen; }
+  // Goes up at every transaction boundary and at every rollback of this connection: what it
+  // read before may no longer be what it would read now.
   uint64_t epoch = 0;
+
+  // Goes up at every write of this connection that changed the file's rows, so that what was
+  // read of one file survives the writes to every other.
+  uint64_t fileChanges(int64_t fileId) const;
+  void noteFileChanged(int64_t fileId) { ++fileChanges_[fileId]; }
+
+  // SQLite's data version (PRAGMA data_version), which changes when another connection
+  // commits. Asking costs a read transaction, so the answer is kept while the store's
+  // WAL-index header is the one seen when it was asked: every commit rewrites that header.
+  int16_t dataVersion(int64_t& version);
+
+  // The transaction of this connection was rolled back, by a failed write or by SQLite
+  // itself: the client's is lost (its next end reports it), a group is gone with its writes.
+  void transactionRolledBack();
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
+  // A copy of the WAL-index header as it stands; false when the store has none mapped.
+  using WalIndexHeader = std::array<char, 48>;
+  bool readWalIndexHeader(WalIndexHeader& header);
+
   sqlite3* db_;
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Sql::kCount)> statements_{};
+  std::unordered_map<int64_t, uint64_t> fileChanges_;
+  bool sharedMemoryMapped_ = false;
+  bool versionKnown_ = false;
+  int64_t knownVersion_ = 0;
+  WalIndexHeader knownHeader_{};
 };
 
 // A cached statement for one use: bound, stepped and reset when the query goes out of scope.
@@ -115,11 +143,12 @@ class Query {
 // key already present, 2 otherwise.
 int16_t statusFromSqlite(int resultCode);
 
-// Makes one write operation atomic. Outside the client's transaction the operation runs in a
-// transaction of its own (BEGIN IMMEDIATE, so a locked store answers 84 at once rather than at
-// the first write). Inside it, operations make every check that can refuse them before their
-// first write, so a refusal leaves nothing to undo; a failure after a write (an I/O error)
-// rolls the whole client transaction back, which the next end reports. (A savepoint per
+// Makes one write operation atomic. Outside a transaction (the client's or a group of
+// accelerated writes) the operation runs in a transaction of its own (BEGIN IMMEDIATE, so a
+// locked store answers 84 at once rather than at the first write). Inside one, operations
+// make every check that can refuse them before their first write, so a refusal leaves nothing
+// to undo; a failure after a write (an I/O error) rolls the whole transaction back: the
+// client's, which the next end reports, or the group with its writes. (A savepoint per
 // operation would make SQLite copy every page it touches into a sub-journal.)
 class WriteScope {
  public:

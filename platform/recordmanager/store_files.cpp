@@ -74,6 +74,7 @@ int16_t removeFile(Connection& connection, int64_t fileId) {
     query.bind(1, fileId);
     if (const int16_t s = finished(query.step()); s != status::kOk) return s;
   }
+  connection.noteFileChanged(fileId);
   return status::kOk;
 }
 
