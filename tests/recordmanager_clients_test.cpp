@@ -206,20 +206,34 @@ TEST_F(RecordManagerClients, WalksSeeWhatOthersCommitBetweenCalls) {
   ASSERT_EQ(b.client.write(kUpdate, b.block, record("0008", "changed")), 0);
   ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
   EXPECT_EQ(out, record("0008", "changed"));
-  // The walk's own client in a transaction sees its own writes; an abort takes them back.
+  // The walk's own client: a write to another file, a refused write and a write through
+  // another handle of the file, each between two calls of the walk.
+  ASSERT_EQ(a.client.create("F:\\Y.DAT", kSpecification), 0);
+  Block other{}, elsewhere{};
+  ASSERT_EQ(a.client.open(elsewhere, "F:\\Y.DAT"), 0);
+  ASSERT_EQ(a.client.insert(elsewhere, record("0009", "y")), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0010");
+  ASSERT_EQ(a.client.open(other, "F:\\X.DAT"), 0);
+  EXPECT_EQ(a.client.insert(other, record("0012", "again")), status::kDuplicateKey);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(out, record("0012", "a"));
+  ASSERT_EQ(a.client.insert(other, record("0013", "own")), 0);
+  ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(out, record("0013", "own"));
+  // In a transaction the walk sees its own client's writes; an abort takes them back.
   ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
   ASSERT_EQ(a.client.begin(), 0);
-  Block other{};
-  ASSERT_EQ(a.client.open(other, "F:\\X.DAT"), 0);
-  ASSERT_EQ(a.client.insert(other, record("0005", "tx")), 0);
+  ASSERT_EQ(a.client.insert(other, record("0011", "tx")), 0);
   ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
-  EXPECT_EQ(key, "0006");
+  EXPECT_EQ(key, "0011");
   ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
-  EXPECT_EQ(key, "0005");
+  EXPECT_EQ(key, "0010");
   ASSERT_EQ(a.client.read(kGetNext, a.block, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "0011");
   ASSERT_EQ(a.client.abort(), 0);
   ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
-  EXPECT_EQ(key, "0003");
+  EXPECT_EQ(key, "0010");
 }
 
 TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {
@@ -240,7 +254,10 @@ TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {
     if (s.get("P001", out) != 0 || s.client.write(kUpdate, s.block, record("P001", "child")) != 0)
       return 16;
     toParent.send('U');
-    return toChild.receive() == 'q' ? 0 : 17;
+    if (toChild.receive() != 'w') return 17;
+    if (s.client.insert(s.block, record("P004", "child")) != 0) return 18;
+    toParent.send('W');
+    return toChild.receive() == 'q' ? 0 : 19;
   });
   ASSERT_GT(child, 0);
 
@@ -267,6 +284,22 @@ TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {
   ASSERT_EQ(p.get("P001", out), 0);
   EXPECT_EQ(out, record("P001", "child"));
   EXPECT_EQ(p.client.write(kUpdate, p.block, record("P001", "parent2")), 0);
+
+  // A walk sees what the other process commits between two of its calls.
+  for (const char* code : {"P003", "P005", "P006"})
+    ASSERT_EQ(p.client.insert(p.block, record(code, "")), 0);
+  std::string key(4, ' ');
+  ASSERT_EQ(p.client.read(kGetFirst, p.block, key, out, 0, kLength), 0);
+  for (const char* expected : {"P001", "P003"}) {
+    ASSERT_EQ(p.client.read(kGetNext, p.block, key, out, 0, kLength), 0);
+    EXPECT_EQ(key, expected);
+  }
+  toChild.send('w');
+  ASSERT_EQ(toParent.receive(), 'W');
+  for (const char* expected : {"P004", "P005", "P006"}) {
+    ASSERT_EQ(p.client.read(kGetNext, p.block, key, out, 0, kLength), 0);
+    EXPECT_EQ(key, expected);
+  }
   toChild.send('q');
   EXPECT_EQ(testing::waitChild(child), 0);
 }
