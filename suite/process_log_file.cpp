@@ -32,21 +32,34 @@ std::string quoted(ConstBytes bytes) {
   return "\"" + field(bytes) + "\"";
 }
 
-// Appends one line with a single write, so lines of several processes never mix.
-bool appendLine(const std::filesystem::path& path, const std::string& line, std::string& why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = std::strerror(errno);
+// The process log file, opened at its first line and kept open while the program's storage
+// lives (the run). Each line is one write to a file opened for appending, so lines of several
+// processes never mix and a killed process leaves every line it wrote before.
+class LogFile {
+ public:
+  LogFile() = default;
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+  ~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool append(const std::filesystem::path& path, std::string& line, std::string& why) {
+    if (fd_ < 0) fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      why = std::strerror(errno);
+      return false;
+    }
+    line.push_back('\n');
+    const ssize_t written = ::write(fd_, line.data(), line.size());
+    if (written == static_cast<ssize_t>(line.size())) return true;
+    why = written < 0 ? std::strerror(errno) : "short write";
     return false;
   }
-  const std::string text = line + "\n";
-  const ssize_t written = ::write(fd, text.data(), text.size());
-  if (written != static_cast<ssize_t>(text.size()))
-    why = written < 0 ? std::strerror(errno) : "short write";
-  const bool closed = ::close(fd) == 0;
-  if (!closed && why.empty()) why = std::strerror(errno);
-  return why.empty();
-}
+
+ private:
+  int fd_ = -1;
+};
 
 constexpr ParamSpec kCompanionParams[] = {{"common area", CommonArea::kSize},
                                           {"record", ProcessLogRecord::kSize}};
@@ -86,14 +99,18 @@ class ProcessLogFile : public Program {
       return kLogNotWritten;
     }
     const auto path = processLogPath(rt.dataRoot());
+    std::string line = processLogLine(items[2]);
     std::string why;
-    if (!appendLine(path, processLogLine(items[2]), why)) {
+    if (!file_.append(path, line, why)) {
       displayError(rt, "error in " + runningPrograms(rt) + ": the process log " + path.string() +
                            " cannot be written: " + why);
       return kLogNotWritten;
     }
     return 0;
   }
+
+ private:
+  LogFile file_;
 };
 
 }  // namespace

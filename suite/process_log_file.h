@@ -1,7 +1,8 @@
 #pragma once
 // The process log of an installation: a text file in the data root, one line per
 // ProcessLogRecord, appended by Snoza04 outside any record-manager transaction (a run that is
-// aborted still leaves its log).
+// aborted still leaves its log). Snoza04 keeps the file open from its first line on and writes
+// each line with one call.
 
 #include <filesystem>
 #include <string>

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <array>
 #include <fstream>
 
 #include "COPYS/file_catalog_record.h"
+#include "COPYS/process_log_record.h"
 #include "platform/runtime/suite_path.h"
 #include "suite/catalog_file.h"
+#include "suite/process_log_file.h"
+#include "suite/routine_groups.h"
 #include "suite/text_cleanup.h"
 #include "tests/frame_test_program.h"
 #include "tests/installation.h"
+#include "tests/recordmanager_process_support.h"
 
 namespace mrv {
 namespace {
@@ -109,6 +116,33 @@ TEST(SuiteProcessLog, SnozaLeavesItsItemsAndOutlivesAnAbortedTransaction) {
   EXPECT_NE(refused.outcome.returnCode, 0);
   EXPECT_EQ(inst.processLog().size(), 2u);
   EXPECT_EQ(inst.errors().size(), 1u);
+}
+
+TEST(SuiteProcessLog, AKilledProcessLeavesEveryLineItWrote) {
+  constexpr int kLines = 40;
+  TempDir dir;
+  rm::testing::Pipe written;
+  const pid_t child = rm::testing::runChild([&] {
+    Runtime rt(dir.path());
+    registerProcessLogRoutines(rt);
+    std::string area(CommonArea::kSize, ' '), record(ProcessLogRecord::kSize, ' '), key(60, ' ');
+    std::string operation = "00002", status = "0000000", keyNumber = "0000", openMode = "000";
+    for (int i = 0; i < kLines; ++i) {
+      if (rt.call("Snoza04", {Item(area), Item(operation), Item(record), Item(key), Item(status),
+                              Item(keyNumber), Item(openMode)}) != 0)
+        return 1;
+    }
+    written.send('w');
+    pause();  // killed here, with the log still open
+    return 2;
+  });
+  ASSERT_EQ(written.receive(), 'w');
+  kill(child, SIGKILL);
+  EXPECT_EQ(rm::testing::waitChild(child), -1);
+  std::ifstream in(processLogPath(dir.path()));
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, kLines);
 }
 
 TEST(SuiteTransactions, BeginEndAbortForTheCommonAreaClient) {
