@@ -60,11 +60,15 @@ std::string_view operationName(int operation) {
 std::string printableText(ConstBytes text) {
   std::string out;
   out.reserve(text.size());
+  appendPrintable(out, text);
+  return out;
+}
+
+void appendPrintable(std::string& line, ConstBytes text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || (byte >= 0x7f && byte < 0xa0) ? '?' : c);
+    line.push_back(byte < 0x20 || (byte >= 0x7f && byte < 0xa0) ? '?' : c);
   }
-  return out;
 }
 
 std::string formatErrorReport(const ErrorReport& report) {

@@ -35,5 +35,7 @@ void displayError(Runtime& rt, const std::string& line);
 // Text fit for one line of a report: control characters and bytes that cannot be printed
 // become '?', so a field never breaks or hides a line.
 std::string printableText(ConstBytes text);
+// The same, appended to a line being built.
+void appendPrintable(std::string& line, ConstBytes text);
 
 }  // namespace mrv

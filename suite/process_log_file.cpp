@@ -22,14 +22,49 @@ namespace {
 // Return code of Snoza04 when the record could not be stored.
 constexpr int kLogNotWritten = 8;
 
-std::string field(ConstBytes bytes) {
-  std::string text = printableText(bytes);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+// Appends the field's printable text without its trailing spaces.
+void appendField(std::string& line, ConstBytes bytes) {
+  std::size_t length = bytes.size();
+  while (length > 0 && bytes[length - 1] == ' ') --length;
+  appendPrintable(line, bytes.first(length));
 }
 
-std::string quoted(ConstBytes bytes) {
-  return "\"" + field(bytes) + "\"";
+void appendQuoted(std::string& line, ConstBytes bytes) {
+  line.push_back('"');
+  appendField(line, bytes);
+  line.push_back('"');
+}
+
+// The line of processLogLine, appended to a line being built.
+void appendLogLine(std::string& line, const ProcessLogRecord& r) {
+  line += "start=";
+  appendField(line, r.startDate());
+  line += '.';
+  appendField(line, r.startTime());
+  line += " end=";
+  appendField(line, r.endDate());
+  line += '.';
+  appendField(line, r.endTime());
+  line += " program=";
+  appendQuoted(line, r.programText());
+  line += " company=";
+  appendQuoted(line, r.companyCode());
+  line += " user=";
+  appendField(line, r.userCode());
+  line += " station=";
+  appendField(line, r.stationCode());
+  line += " environment=";
+  appendField(line, ConstBytes(&r.environmentCode(), 1));
+  line += " inserts=";
+  appendField(line, r.insertCount());
+  line += " updates=";
+  appendField(line, r.updateCount());
+  line += " deletes=";
+  appendField(line, r.deleteCount());
+  line += " process=";
+  appendQuoted(line, r.processId());
+  line += " title=";
+  appendQuoted(line, r.processTitle());
 }
 
 // The process log file, opened at its first line and kept open while the program's storage
@@ -44,21 +79,27 @@ class LogFile {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  bool append(const std::filesystem::path& path, std::string& line, std::string& why) {
-    if (fd_ < 0) fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Appends the line of the record; false with the reason when it cannot.
+  bool append(const std::filesystem::path& dataRoot, Bytes record, std::string& why) {
+    if (fd_ < 0)
+      fd_ =
+          ::open(processLogPath(dataRoot).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) {
       why = std::strerror(errno);
       return false;
     }
-    line.push_back('\n');
-    const ssize_t written = ::write(fd_, line.data(), line.size());
-    if (written == static_cast<ssize_t>(line.size())) return true;
+    line_.clear();
+    appendLogLine(line_, ProcessLogRecord(record));
+    line_.push_back('\n');
+    const ssize_t written = ::write(fd_, line_.data(), line_.size());
+    if (written == static_cast<ssize_t>(line_.size())) return true;
     why = written < 0 ? std::strerror(errno) : "short write";
     return false;
   }
 
  private:
   int fd_ = -1;
+  std::string line_;  // the line being written, its buffer kept from one line to the next
 };
 
 constexpr ParamSpec kCompanionParams[] = {{"common area", CommonArea::kSize},
@@ -98,12 +139,10 @@ class ProcessLogFile : public Program {
                            printableText(items[1]) + "\"");
       return kLogNotWritten;
     }
-    const auto path = processLogPath(rt.dataRoot());
-    std::string line = processLogLine(items[2]);
     std::string why;
-    if (!file_.append(path, line, why)) {
-      displayError(rt, "error in " + runningPrograms(rt) + ": the process log " + path.string() +
-                           " cannot be written: " + why);
+    if (!file_.append(rt.dataRoot(), items[2], why)) {
+      displayError(rt, "error in " + runningPrograms(rt) + ": the process log " +
+                           processLogPath(rt.dataRoot()).string() + " cannot be written: " + why);
       return kLogNotWritten;
     }
     return 0;
@@ -121,20 +160,18 @@ std::filesystem::path processLogPath(const std::filesystem::path& dataRoot) {
 
 std::string processLogLine(ConstBytes bytes) {
   std::string copy(bytes.begin(), bytes.end());
-  const ProcessLogRecord r(copy);
-  return "start=" + field(r.startDate()) + "." + field(r.startTime()) +
-         " end=" + field(r.endDate()) + "." + field(r.endTime()) +
-         " program=" + quoted(r.programText()) + " company=" + quoted(r.companyCode()) +
-         " user=" + field(r.userCode()) + " station=" + field(r.stationCode()) +
-         " environment=" + field(ConstBytes(&r.environmentCode(), 1)) +
-         " inserts=" + field(r.insertCount()) + " updates=" + field(r.updateCount()) +
-         " deletes=" + field(r.deleteCount()) + " process=" + quoted(r.processId()) +
-         " title=" + quoted(r.processTitle());
+  std::string line;
+  appendLogLine(line, ProcessLogRecord(copy));
+  return line;
+}
+
+std::unique_ptr<Program> makeProcessLogFile() {
+  return std::make_unique<ProcessLogFile>();
 }
 
 void registerProcessLogRoutines(Runtime& rt) {
   rt.registerProgram("Sqalr974", makeProgram<ProcessLogCompanion>);
-  rt.registerProgram("Snoza04", makeProgram<ProcessLogFile>);
+  rt.registerProgram("Snoza04", makeProcessLogFile);
 }
 
 }  // namespace mrv

@@ -5,11 +5,14 @@
 // each line with one call.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "COPYS/codecs.h"
 
 namespace mrv {
+
+class Program;
 
 std::filesystem::path processLogPath(const std::filesystem::path& dataRoot);
 
@@ -19,5 +22,8 @@ std::filesystem::path processLogPath(const std::filesystem::path& dataRoot);
 //   deletes=0000000 process="MRV" title="DAILY TRUST PROCESS"
 // (one line). Text fields lose their trailing spaces; bytes that cannot be printed show as '?'.
 std::string processLogLine(ConstBytes record);
+
+// Snoza04 itself, for a caller that registers it under a stand-in (a benchmark that times it).
+std::unique_ptr<Program> makeProcessLogFile();
 
 }  // namespace mrv
