@@ -246,7 +246,10 @@ class ModelRun {
 
   void go(int steps) {
     ASSERT_EQ(client_->create(kPath, model_.specification()), 0);
-    for (Block& b : blocks_) ASSERT_EQ(client_->open(b, kPath), 0);
+    // With odd seeds the second handle is accelerated: outside a transaction its writes share
+    // commits in groups, which the client sees as it sees every other write.
+    ASSERT_EQ(client_->open(blocks_[0], kPath), 0);
+    ASSERT_EQ(client_->open(blocks_[1], kPath, seed_ % 2 ? kOpenAccelerated : kOpenNormal), 0);
     for (step_ = 0; step_ < steps; ++step_) {
       oneStep();
       if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) return;

@@ -53,11 +53,12 @@ constexpr std::size_t kReadAheadRecords = 64;
 
 struct Handle {
   Handle(int64_t fileId, std::string fileName, const FileSpecification& specification,
-         bool readOnly)
+         int16_t openMode)
       : fileId(fileId),
         fileName(std::move(fileName)),
         schema(makeFileSchema(specification)),
-        readOnly(readOnly),
+        readOnly(openMode == kOpenReadOnly),
+        accelerated(openMode == kOpenAccelerated),
         searchKey(schema.maxKeyLength),
         record(schema.recordLength),
         newKeys(schema.allKeysLength),
@@ -79,6 +80,10 @@ struct Handle {
   const std::string fileName;
   const FileSchema schema;
   const bool readOnly;
+  // Outside the client's transaction its writes join a group (write_groups.h).
+  const bool accelerated;
+  // The status of a group of its writes that failed, answered by its next write or close.
+  int16_t groupFailure = 0;
   Currency currency;
   ReadAhead readAhead;
 

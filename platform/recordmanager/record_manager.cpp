@@ -2,6 +2,7 @@
 
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/recordmanager/handle.h"
 #include "platform/recordmanager/record_manager_impl.h"
@@ -73,19 +74,25 @@ int16_t RecordManager::call(int16_t operation, PositionBlock position, std::span
                      clientNumber);
 }
 
+// The services see, and write after, every group of accelerated writes.
 bool RecordManager::fileExists(std::string_view path) {
+  impl_->commitWriteGroups();
   return impl_->fileExists(path);
 }
 bool RecordManager::removeFile(std::string_view path) {
+  impl_->commitWriteGroups();
   return impl_->removeFile(path);
 }
 std::optional<FileInfo> RecordManager::fileInfo(std::string_view path) {
+  impl_->commitWriteGroups();
   return impl_->fileInfo(path);
 }
 std::vector<FileInfo> RecordManager::listFiles() {
+  impl_->commitWriteGroups();
   return impl_->listFiles();
 }
 std::vector<std::string> RecordManager::dumpRecords(std::string_view path, int keyNumber) {
+  impl_->commitWriteGroups();
   return impl_->dumpRecords(path, keyNumber);
 }
 void RecordManager::setFaultHook(FaultHook hook) {
@@ -99,7 +106,12 @@ RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
       options_(options),
       service_(std::move(first)),
       handles_(objectId, secret),
+      groups_(options_),
       versions_(versionSeed) {}
+
+RecordManager::Impl::~Impl() {
+  groups_.commitAll();
+}
 
 Connection* RecordManager::Impl::client(std::string_view tag, uint16_t number) {
   tag = trimRight(tag);
@@ -132,6 +144,7 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
                                   std::string_view clientTag, uint16_t clientNumber) {
   const int16_t base = baseOperation(operation);
   if (base < 0) return status::kInvalidOperation;
+  groups_.commitExpired();
   if (base != kOpen && base != kCreate && base != kBeginTransaction && base != kEndTransaction &&
       base != kAbortTransaction)
     return handleOperation(base, position, data, dataLength, key, keyNumber, clientTag,
@@ -144,6 +157,8 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   if (const auto injected = fault(base, name)) return *injected;
   Connection* connection = client(clientTag, clientNumber);
   if (!connection) return status::kIoError;
+  // A create writes, a transaction operation ends what came before: both after every group.
+  if (base != kOpen) groups_.commitAll();
   int16_t result;
   if (base == kOpen)
     result = open(position, key, keyNumber, *connection);
@@ -160,13 +175,14 @@ int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> 
   if (mode != kOpenNormal && mode != kOpenAccelerated && mode != kOpenReadOnly)
     return status::kInvalidKeyNumber;
   // A block reused for an open no longer names the handle it named before.
+  if (const Handle* named = handles_.find(position).handle; named && named->accelerated)
+    groups_.commitAll();
   handles_.close(position);
   std::string name;
   storeNameOf(path, name);
   StoredFile file;
   if (const int16_t s = findFile(connection, name, file); s != status::kOk) return s;
-  handles_.add(std::make_unique<Handle>(file.fileId, std::move(name), file.specification,
-                                        mode == kOpenReadOnly),
+  handles_.add(std::make_unique<Handle>(file.fileId, std::move(name), file.specification, mode),
                position);
   return status::kOk;
 }
@@ -233,14 +249,26 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
   Handle& handle = *found.handle;
   if (const auto injected = fault(operation, handle.fileName)) return *injected;
   if (operation == kClose) {
+    if (handle.accelerated) groups_.commitAll();
+    const int16_t lostWrites = std::exchange(handle.groupFailure, status::kOk);
     handles_.close(position);
-    return status::kOk;
+    return lostWrites;
   }
   // Records are never locked outside a transaction: conflicts are found by version.
   if (operation == kUnlock) return status::kOk;
 
   Connection* connection = client(clientTag, clientNumber);
   if (!connection) return status::kIoError;
+  const bool writes = operation == kInsert || operation == kUpdate || operation == kDelete;
+  const bool grouped = writes && handle.accelerated && !connection->clientTransaction;
+  if (writes) {
+    if (handle.groupFailure != status::kOk) return std::exchange(handle.groupFailure, status::kOk);
+    if (!grouped) {
+      groups_.commitAll();
+    } else if (const int16_t s = groups_.beforeGroupedWrite(*connection); s != status::kOk) {
+      return s;
+    }
+  }
   CallBuffers buffers{data, dataLength, key, keyNumber};
   int16_t result;
   switch (operation) {
@@ -258,7 +286,7 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
       break;
   }
   noteLostTransaction(*connection);
-  return result;
+  return grouped ? groups_.afterGroupedWrite(*connection, handle, result) : result;
 }
 
 }  // namespace mrv::rm

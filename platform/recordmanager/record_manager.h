@@ -31,16 +31,34 @@
 // 84, so a long transaction makes other clients' writes wait. An update or delete of a record
 // that changed (or vanished) since this handle read it answers 80. A handle whose file was
 // removed or re-created since it was opened answers 3006. Reads see committed data only, plus
-// the client's own transaction; no call leaves a statement or read snapshot open.
+// the client's own transaction and its open group of accelerated writes (below); no call
+// leaves a statement or read snapshot open, only a group's transaction stays open between
+// calls.
 //
-// Durability. Every write outside a transaction commits at once; a transaction commits whole
-// at 20. A committed write survives a killed process: SQLite has written it to the WAL file
-// before the call returns, and the operating system keeps it. With synchronous NORMAL (the
-// default) the WAL is flushed to the disk only at checkpoints, so a power loss or operating
-// system crash may lose the last commits, never consistency (WAL frames are checksummed and
-// an unfinished tail is ignored). With Options::synchronousFull every commit is flushed before
-// it returns, and survives a power loss as far as the disk honours the flush. A transaction
-// that did not reach 20 leaves no trace.
+// Durability. Every write outside a transaction commits at once, but for the accelerated writes
+// below; a transaction commits whole at 20. A committed write survives a killed process: SQLite
+// has written it to the WAL file before the call returns, and the operating system keeps it.
+// With synchronous NORMAL (the default) the WAL is flushed to the disk only at checkpoints, so
+// a power loss or operating system crash may lose the last commits, never consistency (WAL
+// frames are checksummed and an unfinished tail is ignored). With Options::synchronousFull
+// every commit is flushed before it returns, and survives a power loss as far as the disk
+// honours the flush. A transaction that did not reach 20 leaves no trace.
+//
+// Accelerated writes. Outside the client's transaction, the writes through a handle opened in
+// accelerated mode (-1) join a short group transaction of their own on the client's
+// connection, and share its commit (a print job's lines, a work copy: worthless until the job
+// that writes them is done). The group commits before any other write or transaction
+// operation of the object, so every other file's write keeps its own commit and its order;
+// before the store services (fileExists and the others); at the close of an accelerated handle
+// and when the object is destroyed; and once it holds Options::groupWrites writes or has been
+// open Options::groupMilliseconds (looked at in every call of the object). After a group committed
+// at those limits, the accelerated writes of the next Options::groupPauseMilliseconds commit alone,
+// so that other stations' writes waiting for the store (they try again every millisecond of their
+// lock wait) get in. A killed process loses at most its open group, which belongs to an unfinished
+// job. A group that fails (its commit, or a write in it after the write changed rows) is rolled
+// back with its writes: the write that failed answers its status, and every other handle that wrote
+// into the group answers it at its next write (not carried out) or at its close. Inside the
+// client's transaction accelerated writes are like any other.
 //
 // The object is not thread-safe: one thread calls it, as the module's programs do.
 
@@ -83,7 +101,8 @@ enum Operation : int16_t {
   kUnlock = 27,
 };
 
-// Open modes, passed as the key number of an open. Accelerated works as normal here.
+// Open modes, passed as the key number of an open. Accelerated writes share commits (see
+// Durability).
 constexpr int16_t kOpenNormal = 0;
 constexpr int16_t kOpenAccelerated = -1;
 constexpr int16_t kOpenReadOnly = -2;
@@ -176,6 +195,11 @@ struct Options {
   bool synchronousFull = false;  // SQLite synchronous FULL instead of NORMAL
   int lockWaitMilliseconds = 200;
   int cacheKilobytes = 8192;  // page cache of each client's connection
+  // Accelerated writes outside a transaction commit in groups of at most this many writes
+  // or milliseconds; after a group the next ones of the pause commit alone (see Durability).
+  int groupWrites = 1000;
+  int groupMilliseconds = 50;
+  int groupPauseMilliseconds = 5;
 };
 
 // One key segment of a file specification (position 1-based).

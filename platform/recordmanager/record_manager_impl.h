@@ -14,6 +14,7 @@
 #include "platform/recordmanager/handle_table.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/sqlite_connection.h"
+#include "platform/recordmanager/write_groups.h"
 
 namespace mrv::rm {
 
@@ -21,6 +22,7 @@ class RecordManager::Impl {
  public:
   Impl(std::filesystem::path storePath, Options options, std::unique_ptr<Connection> first,
        uint64_t objectId, uint64_t secret, uint64_t versionSeed);
+  ~Impl();
 
   int16_t call(int16_t operation, PositionBlock position, std::span<char> data,
                uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
@@ -32,6 +34,7 @@ class RecordManager::Impl {
   std::vector<FileInfo> listFiles();
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  void commitWriteGroups() { groups_.commitAll(); }
 
  private:
   // The client's connection, opened at its first call; null when it cannot be opened.
@@ -58,6 +61,7 @@ class RecordManager::Impl {
   Connection* lastClient_ = nullptr;
   std::unique_ptr<Connection> service_;
   HandleTable handles_;
+  WriteGroups groups_;
   // Record versions: random, so no two writes share one (see record_operations.h).
   std::mt19937_64 versions_;
   FaultHook faultHook_;

@@ -66,6 +66,15 @@ static_assert(std::size(kSqlTexts) == static_cast<std::size_t>(Sql::kCount));
 #undef RM_FORWARD
 #undef RM_BACKWARD
 
+// Waits for a locked store by trying again every millisecond, up to the lock wait: a holder
+// that lets the store go only for a moment (between two groups of accelerated writes) still
+// lets a waiting writer in.
+int retryEveryMillisecond(void* lockWaitMilliseconds, int triesSoFar) {
+  if (triesSoFar >= *static_cast<const int*>(lockWaitMilliseconds)) return 0;
+  sqlite3_sleep(1);
+  return 1;
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
@@ -78,7 +87,8 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
     return nullptr;
   }
   std::unique_ptr<Connection> connection(new Connection(db));
-  sqlite3_busy_timeout(db, options.lockWaitMilliseconds);
+  connection->lockWaitMilliseconds_ = options.lockWaitMilliseconds;
+  sqlite3_busy_handler(db, retryEveryMillisecond, &connection->lockWaitMilliseconds_);
   const std::string pragmas = std::string("PRAGMA synchronous = ") +
                               (options.synchronousFull ? "FULL" : "NORMAL") +
                               "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes);

@@ -105,6 +105,7 @@ class Connection {
   bool readWalIndexHeader(WalIndexHeader& header);
 
   sqlite3* db_;
+  int lockWaitMilliseconds_ = 0;  // read by the busy handler
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Sql::kCount)> statements_{};
   std::unordered_map<int64_t, uint64_t> fileChanges_;
   bool sharedMemoryMapped_ = false;
