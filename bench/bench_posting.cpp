@@ -1,22 +1,28 @@
-// The balance posting at scale: generated days of 10,000, 100,000 and 1,000,000 movements
-// posted through FMRVR25 inside one transaction. For each size it reports movements per
-// second, the peak memory of the posting process, the record-manager calls per movement, and
-// the same run's record-manager calls replayed alone (the floor of the programs) with the
-// ratio of the two times.
+// The posting and the consistency listing at scale, as the figures of their goals:
+//   - FMRVR25 posting in one transaction, movements per second, at each size of day;
+//   - the time at the largest size over the time at the smallest;
+//   - FMRVT03A (every date, every currency) over the smallest day, movements per second;
+//   - the share of the posting's time spent writing the process log (inside Snoza04);
+//   - the peak memory of the posting process.
+// Each figure is the minimum and the median of several rounds, and the rounds interleave the
+// sizes (100,000, 1,000,000, 100,000, ...), so that a machine shared with others slows every
+// size alike. Give the machine's core count with the figures.
 //
-//   bench_posting [--sizes 10000,100000,1000000] [--keep]
+//   bench_posting [--sizes 100000,1000000] [--rounds 3] [--work DIR] [--replay]
 //
-// Each size runs in three processes, so that each peak memory is its own: one prepares the
-// installation (master data, the day's movements), one posts it, and one replays. The replay
-// runs the operations the posting made, in their order and on the same files, against a copy
-// of the store taken before the posting: each write with the records the posting left in its
-// file (in key order), each read with their keys, sequential reads as they came.
+// Every day is generated once into DIR (a temporary directory unless given; an installation
+// prepared there before is used again) and copied for each run, each in a process of its own
+// so that each peak memory is its own. --replay also replays, once per size, the posting's
+// record-manager calls alone against a copy of the store taken before the posting (each write
+// with the records the posting left in its file, in key order, each read with their keys,
+// sequential reads as they came): the floor of the programs.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -27,14 +33,17 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "COPYS/common_area.h"
 #include "host/installation.h"
+#include "host/program_call.h"
 #include "modules/day_generator.h"
 #include "modules/master_data_loader.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
+#include "suite/process_log_file.h"
 
 namespace {
 
@@ -145,18 +154,51 @@ void prepare(const fs::path& root, std::size_t movements) {
   if (!rt.journal().errors.empty()) throw std::runtime_error(rt.journal().errors.front());
 }
 
-struct PostingFigures {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  uint64_t calls = 0;
-  std::string runResult;
+// Snoza04 under its own name, timed: the running total of its calls' nanoseconds is kept in
+// the runtime's settings under kProcessLogNanoseconds.
+constexpr const char* kProcessLogNanoseconds = "bench.process_log_ns";
+
+class TimedProcessLog : public Program {
+ public:
+  Signature signature() const override { return inner_->signature(); }
+  int call(Runtime& rt, Items items) override {
+    const auto start = Clock::now();
+    const int result = inner_->call(rt, items);
+    total_ += Clock::now() - start;
+    rt.settings()[kProcessLogNanoseconds] =
+        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(total_).count());
+    return result;
+  }
+
+ private:
+  std::unique_ptr<Program> inner_ = makeProcessLogFile();
+  Clock::duration total_{};
 };
 
-// The posting inside one transaction, its calls recorded.
-void post(const fs::path& root, const fs::path& callsFile, const fs::path& figuresFile) {
+void runTransaction(Runtime& rt, CommonArea ca, int16_t operation) {
+  std::array<char, rm::kPositionBlockSize> position{};
+  uint16_t length = 0;
+  const int16_t status = rt.recordManager().call(operation, position, {}, length, {}, 0,
+                                                 ca.clientTag(), ca.clientNumber());
+  if (status != 0)
+    throw std::runtime_error("transaction operation " + std::to_string(operation) + ": status " +
+                             std::to_string(status));
+}
+
+void throwOnErrors(Runtime& rt, const char* what) {
+  if (!rt.journal().errors.empty())
+    throw std::runtime_error(std::to_string(rt.journal().errors.size()) + " errors in " + what +
+                             ", the first: " + rt.journal().errors.front());
+}
+
+// The posting inside one transaction. Its figures file gets the seconds, the peak memory in
+// kilobytes, the seconds inside Snoza04 and the RunResult. With a calls file, the posting's
+// record-manager calls are recorded for the replay.
+void post(const fs::path& root, const fs::path& figuresFile, const fs::path& callsFile = {}) {
   Installation inst(root);
   Runtime& rt = inst.runtime();
   rt.clock().fix(std::string(kRunDate), std::string(kRunTime));
+  rt.registerProgram("Snoza04", makeProgram<TimedProcessLog>);
   CommonArea ca = inst.commonArea();
 
   // The day's earlier programs have used the spool before the posting's transaction begins
@@ -169,51 +211,59 @@ void post(const fs::path& root, const fs::path& callsFile, const fs::path& figur
   std::vector<std::string> files = {""};
   std::map<std::string, uint16_t, std::less<>> fileIndex = {{"", 0}};
   // The calls go to their file as they come, so that the posting's peak memory is its own.
-  std::ofstream operations(operationsFileOf(callsFile), std::ios::binary);
-  uint64_t callCount = 0;
-  inst.store().setFaultHook([&](int16_t operation, std::string_view file) {
-    auto found = fileIndex.find(file);
-    if (found == fileIndex.end()) {
-      found = fileIndex.emplace(std::string(file), static_cast<uint16_t>(files.size())).first;
-      files.emplace_back(file);
-    }
-    const RecordedCall call{operation, found->second};
-    operations.write(reinterpret_cast<const char*>(&call), sizeof call);
-    ++callCount;
-    return std::optional<int16_t>();
-  });
-
-  std::array<char, rm::kPositionBlockSize> position{};
-  uint16_t length = 0;
-  const auto transaction = [&](int16_t operation) {
-    const int16_t status = rt.recordManager().call(operation, position, {}, length, {}, 0,
-                                                   ca.clientTag(), ca.clientNumber());
-    if (status != 0)
-      throw std::runtime_error("transaction operation " + std::to_string(operation) + ": status " +
-                               std::to_string(status));
-  };
+  std::ofstream operations;
+  if (!callsFile.empty()) {
+    operations.open(operationsFileOf(callsFile), std::ios::binary);
+    inst.store().setFaultHook([&](int16_t operation, std::string_view file) {
+      auto found = fileIndex.find(file);
+      if (found == fileIndex.end()) {
+        found = fileIndex.emplace(std::string(file), static_cast<uint16_t>(files.size())).first;
+        files.emplace_back(file);
+      }
+      const RecordedCall call{operation, found->second};
+      operations.write(reinterpret_cast<const char*>(&call), sizeof call);
+      return std::optional<int16_t>();
+    });
+  }
 
   ca.runResult() = '0';
+  rt.settings()[kProcessLogNanoseconds] = "0";
   const auto start = Clock::now();
-  transaction(rm::kBeginTransaction);
+  runTransaction(rt, ca, rm::kBeginTransaction);
   rt.runMain("FMRVR25", {inst.area()});
-  if (!rt.journal().errors.empty())
-    throw std::runtime_error(std::to_string(rt.journal().errors.size()) +
-                             " errors in the posting, the first: " + rt.journal().errors.front());
-  transaction(rm::kEndTransaction);
+  throwOnErrors(rt, "the posting");
+  runTransaction(rt, ca, rm::kEndTransaction);
   const double seconds = secondsSince(start);
   inst.store().setFaultHook(nullptr);
-  if (!rt.journal().errors.empty())
-    throw std::runtime_error(std::to_string(rt.journal().errors.size()) +
-                             " errors in the posting, the first: " + rt.journal().errors.front());
+  throwOnErrors(rt, "the posting");
+  const double logSeconds = std::stod(rt.settings()[kProcessLogNanoseconds]) / 1e9;
 
-  const long peak = peakKilobytes();
-  operations.close();
-  std::ofstream out(callsFile);
-  out << files.size() << "\n";
-  for (const std::string& file : files) out << file << "\n";
-  std::ofstream(figuresFile) << seconds << " " << peak << " " << callCount << " " << ca.runResult()
-                             << "\n";
+  if (!callsFile.empty()) {
+    operations.close();
+    std::ofstream out(callsFile);
+    out << files.size() << "\n";
+    for (const std::string& file : files) out << file << "\n";
+  }
+  std::ofstream(figuresFile) << seconds << " " << peakKilobytes() << " " << logSeconds << " "
+                             << ca.runResult() << "\n";
+}
+
+// The consistency listing of every date and currency, by MovementEntryKey. Its figures file
+// gets the seconds and the listing's stored lines.
+void list(const fs::path& root, const fs::path& figuresFile) {
+  Installation inst(root);
+  Runtime& rt = inst.runtime();
+  rt.clock().fix(std::string(kRunDate), std::string(kRunTime));
+  const std::vector<std::string> every = {"00000000", "3",        "00000000", "3", "00000000",
+                                          "3",        "00000000", "3",        "N", ""};
+  const auto start = Clock::now();
+  callWithArguments(rt, inst.area(), "FMRVT03A", every);
+  const double seconds = secondsSince(start);
+  throwOnErrors(rt, "the consistency listing");
+  // The job's entry names its line file last: "FMRVT03A job N environment E lines PATH".
+  const std::string& job = rt.journal().spoolJobs.at(0);
+  const auto lineFile = inst.store().fileInfo(job.substr(job.rfind(" lines ") + 7));
+  std::ofstream(figuresFile) << seconds << " " << (lineFile ? lineFile->recordCount : 0) << "\n";
 }
 
 // One file of the replay: its handle and the records the posting left in it.
@@ -333,62 +383,166 @@ std::vector<std::string> readFields(const fs::path& file) {
   return fields;
 }
 
+// An installation with the day of the size, prepared once into the work directory.
+fs::path preparedDay(const fs::path& work, std::size_t size) {
+  const fs::path dir = work / ("prepared-" + std::to_string(size));
+  if (fs::exists(dir / "prepared")) return dir;
+  fs::remove_all(dir);
+  std::cout << "preparing a day of " << size << " movements in " << dir << "\n";
+  if (!inChild([&] { prepare(dir, size); })) throw std::runtime_error("preparing failed");
+  std::ofstream(dir / "prepared");
+  return dir;
+}
+
+fs::path freshCopy(const fs::path& prepared, const fs::path& to) {
+  fs::remove_all(to);
+  fs::copy(prepared, to, fs::copy_options::recursive);
+  return to;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void printFigure(const std::string& name, const std::vector<double>& values, const char* format) {
+  if (values.empty()) return;
+  char min[32], mid[32];
+  std::snprintf(min, sizeof min, format, *std::min_element(values.begin(), values.end()));
+  std::snprintf(mid, sizeof mid, format, median(values));
+  std::printf("%-64s %10s / %s\n", name.c_str(), min, mid);
+}
+
+std::string withCommas(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  return digits;
+}
+
+// The replay of one size: a posting with its calls recorded, and its calls replayed alone.
+void replaySize(const fs::path& prepared, const fs::path& work, std::size_t size) {
+  const fs::path root = freshCopy(prepared, work / "run"), copy = work / "copy";
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path from = root / ("records.sqlite" + std::string(suffix));
+    if (fs::exists(from)) fs::copy_file(from, copy / from.filename());
+  }
+  if (!inChild([&] { post(root, work / "post.txt", work / "calls.txt"); }))
+    throw std::runtime_error("posting failed");
+  std::string clientTag;
+  uint16_t clientNumber = 0;
+  {
+    Installation inst(root);
+    clientTag = std::string(inst.commonArea().clientTag());
+    clientNumber = inst.commonArea().clientNumber();
+  }
+  if (!inChild([&] {
+        replay(root / "records.sqlite", copy / "records.sqlite", work / "calls.txt",
+               work / "replay.txt", clientTag, clientNumber);
+      }))
+    throw std::runtime_error("replay failed");
+  const auto posted = readFields(work / "post.txt");
+  const auto replayed = readFields(work / "replay.txt");
+  const double seconds = std::stod(posted.at(0)), replaySeconds = std::stod(replayed.at(0));
+  std::printf(
+      "replay %9s: posting %.2f s, %.2f calls/movement, replay %.2f s, ratio %.2f, replay "
+      "peak %.1f MB%s\n",
+      withCommas(size).c_str(), seconds, std::stod(replayed.at(2)) / size, replaySeconds,
+      seconds / replaySeconds, std::stod(replayed.at(1)) / 1024.0,
+      replayed.at(3) == "0" ? "" : ("  replay failures " + replayed.at(3)).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::size_t> sizes = {10'000, 100'000, 1'000'000};
-  bool keep = false;
-  CLI::App app("posts generated days through FMRVR25 and replays its record-manager calls");
+  std::vector<std::size_t> sizes = {100'000, 1'000'000};
+  int rounds = 3;
+  fs::path work;
+  bool withReplay = false;
+  CLI::App app("the posting FMRVR25 and the consistency listing FMRVT03A on generated days");
   app.add_option("--sizes", sizes, "movements per day")->delimiter(',')->capture_default_str();
-  app.add_flag("--keep", keep, "keep the installations (their paths are printed)");
+  app.add_option("--rounds", rounds, "runs of each figure, interleaved")->capture_default_str();
+  app.add_option("--work", work,
+                 "where the days are prepared and kept (default: a temporary "
+                 "directory, removed afterwards)");
+  app.add_flag("--replay", withReplay, "also replay each posting's record-manager calls alone");
   CLI11_PARSE(app, argc, argv);
+  if (sizes.empty() || rounds < 1) return 2;
 
-  std::cout << "movements   post s   movements/s   peak MB   calls/movement   replay s   ratio"
-               "   replay peak MB\n";
-  std::map<std::size_t, double> postSeconds;
-  for (std::size_t size : sizes) {
+  const bool temporary = work.empty();
+  if (temporary) {
     std::string pattern = (fs::temp_directory_path() / "mrv-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-    const fs::path dir = pattern, root = dir / "posted", copy = dir / "copy";
-
-    if (!inChild([&] { prepare(root, size); })) return 1;
-    fs::create_directories(copy);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      const fs::path from = root / ("records.sqlite" + std::string(suffix));
-      if (fs::exists(from)) fs::copy_file(from, copy / from.filename());
-    }
-    if (!inChild([&] { post(root, dir / "calls.txt", dir / "post.txt"); })) return 1;
-    const auto posted = readFields(dir / "post.txt");
-    std::string clientTag;
-    uint16_t clientNumber = 0;
-    {
-      Installation inst(root);
-      clientTag = std::string(inst.commonArea().clientTag());
-      clientNumber = inst.commonArea().clientNumber();
-    }
-    if (!inChild([&] {
-          replay(root / "records.sqlite", copy / "records.sqlite", dir / "calls.txt",
-                 dir / "replay.txt", clientTag, clientNumber);
-        }))
-      return 1;
-    const auto replayed = readFields(dir / "replay.txt");
-
-    const double seconds = std::stod(posted.at(0));
-    const double replaySeconds = std::stod(replayed.at(0));
-    const double calls = std::stod(posted.at(2));
-    postSeconds[size] = seconds;
-    std::printf("%9zu %8.2f %13.0f %9.1f %16.2f %10.2f %7.2f %16.1f   RunResult %s%s\n", size,
-                seconds, size / seconds, std::stod(posted.at(1)) / 1024.0, calls / size,
-                replaySeconds, seconds / replaySeconds, std::stod(replayed.at(1)) / 1024.0,
-                posted.at(3).c_str(),
-                replayed.at(3) == "0" ? "" : ("  replay failures " + replayed.at(3)).c_str());
-    if (keep)
-      std::printf("  kept: %s\n", dir.c_str());
-    else
-      fs::remove_all(dir);
+    work = pattern;
   }
-  if (postSeconds.count(100'000) && postSeconds.count(1'000'000))
-    std::printf("1,000,000 cost %.2f times 100,000\n",
-                postSeconds[1'000'000] / postSeconds[100'000]);
+  fs::create_directories(work);
+  try {
+    std::map<std::size_t, fs::path> prepared;
+    for (std::size_t size : sizes) prepared[size] = preparedDay(work, size);
+    const std::size_t smallest = *std::min_element(sizes.begin(), sizes.end());
+    const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
+
+    std::map<std::size_t, std::vector<double>> rates, seconds, logShares, peaks;
+    std::vector<double> listingRates;
+    uint64_t listingLines = 0;
+    for (int round = 1; round <= rounds; ++round) {
+      for (std::size_t size : sizes) {
+        const fs::path root = freshCopy(prepared[size], work / "run");
+        if (!inChild([&] { post(root, work / "post.txt"); })) return 1;
+        const auto f = readFields(work / "post.txt");
+        const double s = std::stod(f.at(0)), share = std::stod(f.at(2)) / s;
+        seconds[size].push_back(s);
+        rates[size].push_back(size / s);
+        logShares[size].push_back(100 * share);
+        peaks[size].push_back(std::stod(f.at(1)) / 1024.0);
+        std::printf(
+            "round %d: FMRVR25 %9s: %7.2f s %8.0f movements/s  peak %6.1f MB  process "
+            "log %4.1f%%  RunResult %s\n",
+            round, withCommas(size).c_str(), s, size / s, peaks[size].back(), 100 * share,
+            f.at(3).c_str());
+        if (size != smallest) continue;
+        const fs::path listed = freshCopy(prepared[size], work / "run");
+        if (!inChild([&] { list(listed, work / "list.txt"); })) return 1;
+        const auto l = readFields(work / "list.txt");
+        listingRates.push_back(size / std::stod(l.at(0)));
+        listingLines = std::stoull(l.at(1));
+        std::printf("round %d: FMRVT03A %9s: %7.2f s %8.0f movements/s  %s listing lines\n", round,
+                    withCommas(size).c_str(), std::stod(l.at(0)), listingRates.back(),
+                    withCommas(listingLines).c_str());
+      }
+      std::cout.flush();
+    }
+
+    std::printf("\n%d rounds, min / median (%u cores)\n", rounds,
+                std::thread::hardware_concurrency());
+    for (std::size_t size : sizes)
+      printFigure("FMRVR25 posting in one transaction, movements/s at " + withCommas(size),
+                  rates[size], "%.0f");
+    if (largest != smallest) {
+      std::vector<double> ratios;
+      for (int r = 0; r < rounds; ++r) ratios.push_back(seconds[largest][r] / seconds[smallest][r]);
+      printFigure(withCommas(largest) + " / " + withCommas(smallest) + " time (each round)", ratios,
+                  "%.2f");
+    }
+    printFigure("FMRVT03A at " + withCommas(smallest) + " movements (" + withCommas(listingLines) +
+                    " listing lines), movements/s",
+                listingRates, "%.0f");
+    for (std::size_t size : sizes)
+      printFigure("process-log writing, % of the posting's time at " + withCommas(size),
+                  logShares[size], "%.1f");
+    printFigure("peak memory of the posting at " + withCommas(largest) + ", MB", peaks[largest],
+                "%.1f");
+    if (withReplay)
+      for (std::size_t size : sizes) replaySize(prepared[size], work, size);
+  } catch (const std::exception& e) {
+    std::cerr << "bench_posting: " << e.what() << "\n";
+    if (temporary) fs::remove_all(work);
+    return 1;
+  }
+  fs::remove_all(work / "run");
+  fs::remove_all(work / "copy");
+  if (temporary) fs::remove_all(work);
   return 0;
 }
