@@ -2,17 +2,25 @@
 // inserts inside one transaction, inserts each committed alone, get equal, and a full scan by
 // get next, in records per second; and the resident memory as the file grows to a million
 // records. The plain figures do the same work with one table per file and one index per key.
+//
+// After the benchmarks (select them with --benchmark_filter) it prints the scan figure of the
+// posting's goals: the time of a get next scan over the file's 100,000 records by one key
+// over the time of one plain SQLite cursor over the same rows, the minimum and median of three
+// interleaved rounds.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/recordmanager/record_manager.h"
@@ -443,6 +451,66 @@ BENCHMARK(BM_ScanByGetNext_PlainCursor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrowToAMillion_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GrowToAMillion_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The scan figure: our get next scan over one plain cursor's, round by round.
+void printScanRatio() {
+  const auto records = movements(kFileRecords);
+  TempStore dir;
+  Ours ours(dir.file("records.sqlite"));
+  ours.transaction(1419);
+  for (const auto& r : records) ours.insert(r);
+  ours.transaction(kEndTransaction);
+  Plain plain(dir.file("plain.sqlite"));
+  plain.run("BEGIN");
+  for (const auto& r : records) plain.insert(r);
+  plain.run("COMMIT");
+
+  const auto secondsOf = [](auto scan) {
+    const auto start = std::chrono::steady_clock::now();
+    if (scan() != kFileRecords) throw std::runtime_error("records missing");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const auto scanOurs = [&] {
+    int seen = 0;
+    for (int16_t s = ours.call(kGetFirst, ours.data, ours.key, kScanKey); s == 0;
+         s = ours.call(kGetNext, ours.data, ours.key, kScanKey))
+      ++seen;
+    return seen;
+  };
+  const auto scanPlain = [&] {
+    int seen = 0;
+    std::string out;
+    while (sqlite3_step(plain.cursorStatement) == SQLITE_ROW) {
+      out.assign(static_cast<const char*>(sqlite3_column_blob(plain.cursorStatement, 0)),
+                 sqlite3_column_bytes(plain.cursorStatement, 0));
+      ++seen;
+    }
+    sqlite3_reset(plain.cursorStatement);
+    return seen;
+  };
+  secondsOf(scanOurs);  // both files read into their caches once
+  secondsOf(scanPlain);
+  std::vector<double> ratios;
+  for (int round = 0; round < 3; ++round) {
+    const double oursSeconds = secondsOf(scanOurs);
+    const double plainSeconds = secondsOf(scanPlain);
+    std::printf("round %d: get next scan %.1f ms, plain cursor %.1f ms\n", round + 1,
+                1000 * oursSeconds, 1000 * plainSeconds);
+    ratios.push_back(oursSeconds / plainSeconds);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf(
+      "get next scan / one plain SQLite cursor over the same rows: %.2f / %.2f "
+      "(min / median of 3, %u cores)\n",
+      ratios.front(), ratios[1], std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printScanRatio();
+  return 0;
+}
