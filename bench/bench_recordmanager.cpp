@@ -241,6 +241,40 @@ void recordsPerSecond(benchmark::State& state, int64_t perIteration) {
   state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
+// The file of the read benchmarks, inserted inside one transaction.
+void fill(Ours& ours, const std::vector<std::string>& records) {
+  ours.transaction(1419);
+  for (const auto& r : records) ours.insert(r);
+  ours.transaction(kEndTransaction);
+}
+void fill(Plain& plain, const std::vector<std::string>& records) {
+  plain.run("BEGIN");
+  for (const auto& r : records) plain.insert(r);
+  plain.run("COMMIT");
+}
+
+// The whole file by get next in the scan key's order; answers the records read.
+int64_t scanByGetNext(Ours& ours) {
+  int64_t seen = 0;
+  for (int16_t s = ours.call(kGetFirst, ours.data, ours.key, kScanKey); s == 0;
+       s = ours.call(kGetNext, ours.data, ours.key, kScanKey))
+    ++seen;
+  return seen;
+}
+
+// One statement stepped through the whole file: the least plain SQLite can do.
+int64_t scanByCursor(Plain& plain) {
+  int64_t seen = 0;
+  std::string out;
+  while (sqlite3_step(plain.cursorStatement) == SQLITE_ROW) {
+    out.assign(static_cast<const char*>(sqlite3_column_blob(plain.cursorStatement, 0)),
+               sqlite3_column_bytes(plain.cursorStatement, 0));
+    ++seen;
+  }
+  sqlite3_reset(plain.cursorStatement);
+  return seen;
+}
+
 void BM_InsertInTransaction_Ours(benchmark::State& state) {
   const auto records = movements(kFileRecords);
   for (auto _ : state) {
@@ -301,9 +335,7 @@ void BM_GetEqual_Ours(benchmark::State& state) {
   const auto records = movements(kFileRecords);
   TempStore dir;
   Ours ours(dir.file("records.sqlite"));
-  ours.transaction(1419);
-  for (const auto& r : records) ours.insert(r);
-  ours.transaction(kEndTransaction);
+  fill(ours, records);
   std::mt19937 random(7);
   for (auto _ : state) {
     const std::string& wanted = records[random() % records.size()];
@@ -317,9 +349,7 @@ void BM_GetEqual_Plain(benchmark::State& state) {
   const auto records = movements(kFileRecords);
   TempStore dir;
   Plain plain(dir.file("plain.sqlite"));
-  plain.run("BEGIN");
-  for (const auto& r : records) plain.insert(r);
-  plain.run("COMMIT");
+  fill(plain, records);
   std::mt19937 random(7);
   std::string out;
   for (auto _ : state) {
@@ -333,16 +363,9 @@ void BM_ScanByGetNext_Ours(benchmark::State& state) {
   const auto records = movements(kFileRecords);
   TempStore dir;
   Ours ours(dir.file("records.sqlite"));
-  ours.transaction(1419);
-  for (const auto& r : records) ours.insert(r);
-  ours.transaction(kEndTransaction);
-  for (auto _ : state) {
-    int64_t seen = 0;
-    for (int16_t s = ours.call(kGetFirst, ours.data, ours.key, kScanKey); s == 0;
-         s = ours.call(kGetNext, ours.data, ours.key, kScanKey))
-      ++seen;
-    if (seen != kFileRecords) state.SkipWithError("records missing");
-  }
+  fill(ours, records);
+  for (auto _ : state)
+    if (scanByGetNext(ours) != kFileRecords) state.SkipWithError("records missing");
   recordsPerSecond(state, kFileRecords);
 }
 
@@ -351,9 +374,7 @@ void BM_ScanByGetNext_PlainSeekPerRecord(benchmark::State& state) {
   const auto records = movements(kFileRecords);
   TempStore dir;
   Plain plain(dir.file("plain.sqlite"));
-  plain.run("BEGIN");
-  for (const auto& r : records) plain.insert(r);
-  plain.run("COMMIT");
+  fill(plain, records);
   std::string key, out;
   for (auto _ : state) {
     int64_t seen = 0, id = 0;
@@ -374,25 +395,13 @@ void BM_ScanByGetNext_PlainSeekPerRecord(benchmark::State& state) {
   recordsPerSecond(state, kFileRecords);
 }
 
-// One statement stepped through the whole file: the least plain SQLite can do.
 void BM_ScanByGetNext_PlainCursor(benchmark::State& state) {
   const auto records = movements(kFileRecords);
   TempStore dir;
   Plain plain(dir.file("plain.sqlite"));
-  plain.run("BEGIN");
-  for (const auto& r : records) plain.insert(r);
-  plain.run("COMMIT");
-  std::string out;
-  for (auto _ : state) {
-    int64_t seen = 0;
-    while (sqlite3_step(plain.cursorStatement) == SQLITE_ROW) {
-      out.assign(static_cast<const char*>(sqlite3_column_blob(plain.cursorStatement, 0)),
-                 sqlite3_column_bytes(plain.cursorStatement, 0));
-      ++seen;
-    }
-    sqlite3_reset(plain.cursorStatement);
-    if (seen != kFileRecords) state.SkipWithError("records missing");
-  }
+  fill(plain, records);
+  for (auto _ : state)
+    if (scanByCursor(plain) != kFileRecords) state.SkipWithError("records missing");
   recordsPerSecond(state, kFileRecords);
 }
 
@@ -456,37 +465,17 @@ void printScanRatio() {
   const auto records = movements(kFileRecords);
   TempStore dir;
   Ours ours(dir.file("records.sqlite"));
-  ours.transaction(1419);
-  for (const auto& r : records) ours.insert(r);
-  ours.transaction(kEndTransaction);
+  fill(ours, records);
   Plain plain(dir.file("plain.sqlite"));
-  plain.run("BEGIN");
-  for (const auto& r : records) plain.insert(r);
-  plain.run("COMMIT");
+  fill(plain, records);
 
   const auto secondsOf = [](auto scan) {
     const auto start = std::chrono::steady_clock::now();
     if (scan() != kFileRecords) throw std::runtime_error("records missing");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  const auto scanOurs = [&] {
-    int seen = 0;
-    for (int16_t s = ours.call(kGetFirst, ours.data, ours.key, kScanKey); s == 0;
-         s = ours.call(kGetNext, ours.data, ours.key, kScanKey))
-      ++seen;
-    return seen;
-  };
-  const auto scanPlain = [&] {
-    int seen = 0;
-    std::string out;
-    while (sqlite3_step(plain.cursorStatement) == SQLITE_ROW) {
-      out.assign(static_cast<const char*>(sqlite3_column_blob(plain.cursorStatement, 0)),
-                 sqlite3_column_bytes(plain.cursorStatement, 0));
-      ++seen;
-    }
-    sqlite3_reset(plain.cursorStatement);
-    return seen;
-  };
+  const auto scanOurs = [&] { return scanByGetNext(ours); };
+  const auto scanPlain = [&] { return scanByCursor(plain); };
   secondsOf(scanOurs);  // both files read into their caches once
   secondsOf(scanPlain);
   std::vector<double> ratios;

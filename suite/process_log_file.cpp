@@ -22,49 +22,36 @@ namespace {
 // Return code of Snoza04 when the record could not be stored.
 constexpr int kLogNotWritten = 8;
 
-// Appends the field's printable text without its trailing spaces.
-void appendField(std::string& line, ConstBytes bytes) {
-  std::size_t length = bytes.size();
-  while (length > 0 && bytes[length - 1] == ' ') --length;
-  appendPrintable(line, bytes.first(length));
-}
-
-void appendQuoted(std::string& line, ConstBytes bytes) {
-  line.push_back('"');
-  appendField(line, bytes);
-  line.push_back('"');
-}
-
-// The line of processLogLine, appended to a line being built.
+// The line of processLogLine, appended to a line being built: each field after its label,
+// without its trailing spaces (bytes that cannot be printed stay, as '?'), text fields quoted.
 void appendLogLine(std::string& line, const ProcessLogRecord& r) {
-  line += "start=";
-  appendField(line, r.startDate());
-  line += '.';
-  appendField(line, r.startTime());
-  line += " end=";
-  appendField(line, r.endDate());
-  line += '.';
-  appendField(line, r.endTime());
-  line += " program=";
-  appendQuoted(line, r.programText());
-  line += " company=";
-  appendQuoted(line, r.companyCode());
-  line += " user=";
-  appendField(line, r.userCode());
-  line += " station=";
-  appendField(line, r.stationCode());
-  line += " environment=";
-  appendField(line, ConstBytes(&r.environmentCode(), 1));
-  line += " inserts=";
-  appendField(line, r.insertCount());
-  line += " updates=";
-  appendField(line, r.updateCount());
-  line += " deletes=";
-  appendField(line, r.deleteCount());
-  line += " process=";
-  appendQuoted(line, r.processId());
-  line += " title=";
-  appendQuoted(line, r.processTitle());
+  struct Part {
+    const char* label;
+    ConstBytes field;
+    bool quoted = false;
+  };
+  const Part parts[] = {{"start=", r.startDate()},
+                        {".", r.startTime()},
+                        {" end=", r.endDate()},
+                        {".", r.endTime()},
+                        {" program=", r.programText(), true},
+                        {" company=", r.companyCode(), true},
+                        {" user=", r.userCode()},
+                        {" station=", r.stationCode()},
+                        {" environment=", ConstBytes(&r.environmentCode(), 1)},
+                        {" inserts=", r.insertCount()},
+                        {" updates=", r.updateCount()},
+                        {" deletes=", r.deleteCount()},
+                        {" process=", r.processId(), true},
+                        {" title=", r.processTitle(), true}};
+  for (const Part& part : parts) {
+    line += part.label;
+    std::size_t length = part.field.size();
+    while (length > 0 && part.field[length - 1] == ' ') --length;
+    if (part.quoted) line.push_back('"');
+    appendPrintable(line, part.field.first(length));
+    if (part.quoted) line.push_back('"');
+  }
 }
 
 // The process log file, opened at its first line and kept open while the program's storage
