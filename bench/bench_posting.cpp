@@ -72,6 +72,14 @@ long peakKilobytes() {
   return usage.ru_maxrss;
 }
 
+// User and system time of this process so far.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -192,8 +200,8 @@ void throwOnErrors(Runtime& rt, const char* what) {
 }
 
 // The posting inside one transaction. Its figures file gets the seconds, the peak memory in
-// kilobytes, the seconds inside Snoza04 and the RunResult. With a calls file, the posting's
-// record-manager calls are recorded for the replay.
+// kilobytes, the seconds inside Snoza04, the RunResult and the processor seconds. With a calls
+// file, the posting's record-manager calls are recorded for the replay.
 void post(const fs::path& root, const fs::path& figuresFile, const fs::path& callsFile = {}) {
   Installation inst(root);
   Runtime& rt = inst.runtime();
@@ -228,12 +236,14 @@ void post(const fs::path& root, const fs::path& figuresFile, const fs::path& cal
 
   ca.runResult() = '0';
   rt.settings()[kProcessLogNanoseconds] = "0";
+  const double cpuBefore = cpuSeconds();
   const auto start = Clock::now();
   runTransaction(rt, ca, rm::kBeginTransaction);
   rt.runMain("FMRVR25", {inst.area()});
   throwOnErrors(rt, "the posting");
   runTransaction(rt, ca, rm::kEndTransaction);
   const double seconds = secondsSince(start);
+  const double cpu = cpuSeconds() - cpuBefore;
   inst.store().setFaultHook(nullptr);
   throwOnErrors(rt, "the posting");
   const double logSeconds = std::stod(rt.settings()[kProcessLogNanoseconds]) / 1e9;
@@ -245,7 +255,7 @@ void post(const fs::path& root, const fs::path& figuresFile, const fs::path& cal
     for (const std::string& file : files) out << file << "\n";
   }
   std::ofstream(figuresFile) << seconds << " " << peakKilobytes() << " " << logSeconds << " "
-                             << ca.runResult() << "\n";
+                             << ca.runResult() << " " << cpu << "\n";
 }
 
 // The consistency listing of every date and currency, by MovementEntryKey. Its figures file
@@ -498,10 +508,10 @@ int main(int argc, char** argv) {
         logShares[size].push_back(100 * share);
         peaks[size].push_back(std::stod(f.at(1)) / 1024.0);
         std::printf(
-            "round %d: FMRVR25 %9s: %7.2f s %8.0f movements/s  peak %6.1f MB  process "
-            "log %4.1f%%  RunResult %s\n",
-            round, withCommas(size).c_str(), s, size / s, peaks[size].back(), 100 * share,
-            f.at(3).c_str());
+            "round %d: FMRVR25 %9s: %7.2f s (processor %.2f s) %8.0f movements/s  peak "
+            "%6.1f MB  process log %4.1f%%  RunResult %s\n",
+            round, withCommas(size).c_str(), s, std::stod(f.at(4)), size / s, peaks[size].back(),
+            100 * share, f.at(3).c_str());
         if (size != smallest) continue;
         const fs::path listed = freshCopy(prepared[size], work / "run");
         if (!inChild([&] { list(listed, work / "list.txt"); })) return 1;

@@ -120,6 +120,44 @@ TEST_F(RecordManagerClients, TransactionCoversEveryFileAndAbortLeavesNoTrace) {
             std::vector<std::string>{record("K002", "new")});
 }
 
+// Inside a transaction the files it has not changed are read through a second connection;
+// every file it changed, made or removed reads as the transaction left it, also after a
+// refused begin.
+TEST_F(RecordManagerClients, ATransactionReadsEveryFileAsItLeftIt) {
+  Station a(store(), "STATION-A");
+  Block x{}, y{}, z{};
+  for (const char* path : {"F:\\X.DAT", "F:\\Y.DAT"})
+    ASSERT_EQ(a.client.create(path, kSpecification), 0);
+  ASSERT_EQ(a.client.open(x, "F:\\X.DAT"), 0);
+  ASSERT_EQ(a.client.open(y, "F:\\Y.DAT"), 0);
+  ASSERT_EQ(a.client.insert(x, record("K001", "before")), 0);
+  ASSERT_EQ(a.client.insert(y, record("Y001", "kept")), 0);
+
+  std::string out;
+  ASSERT_EQ(a.client.begin(), 0);
+  ASSERT_EQ(a.get("K001", out, &x), 0);
+  ASSERT_EQ(a.client.insert(x, record("K002", "during")), 0);
+  EXPECT_EQ(a.client.begin(), status::kTransactionActive);
+  EXPECT_EQ(a.get("K002", out, &x), 0);
+  std::string key(4, ' ');
+  ASSERT_EQ(a.client.read(kGetFirst, x, key, out, 0, kLength), 0);
+  ASSERT_EQ(a.client.read(kGetNext, x, key, out, 0, kLength), 0);
+  EXPECT_EQ(out, record("K002", "during"));
+  EXPECT_EQ(a.get("Y001", out, &y), 0);
+  ASSERT_EQ(a.client.create("F:\\Z.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(z, "F:\\Z.DAT"), 0);
+  ASSERT_EQ(a.client.insert(z, record("Z001", "new")), 0);
+  EXPECT_EQ(a.get("Z001", out, &z), 0);
+  ASSERT_TRUE(a.manager->removeFile("F:\\Y.DAT"));
+  EXPECT_EQ(a.get("Y001", out, &y), status::kReopen);
+  ASSERT_EQ(a.client.abort(), 0);
+
+  EXPECT_EQ(a.get("K002", out, &x), status::kKeyNotFound);
+  EXPECT_EQ(a.get("Y001", out, &y), 0);
+  Block again{};
+  EXPECT_EQ(a.client.open(again, "F:\\Z.DAT"), status::kFileNotFound);
+}
+
 TEST_F(RecordManagerClients, UpdateOrDeleteOfARecordChangedSinceItWasReadAnswersConflict) {
   Station a(store(), "STATION-A");
   ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);

@@ -2,6 +2,7 @@
 // removal, also inside a client's transaction.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/recordmanager_support.h"
 #include "tests/temp_dir.h"
@@ -76,6 +77,34 @@ TEST(RecordManagerServices, AStoreThatCannotBeOpenedIsAnError) {
     std::fclose(f);
   }
   EXPECT_THROW(RecordManager::open(notAStore), std::runtime_error);
+}
+
+// The page size of Options is a new store's; a store made before keeps its own.
+TEST(RecordManagerServices, APageSizeIsTheNewStoresOnly) {
+  TempDir dir;
+  const auto pageSize = [](const std::filesystem::path& store) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    int size = 0;
+    if (sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+      size = sqlite3_column_int(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return size;
+  };
+  Options old;
+  old.pageBytes = 4096;
+  RecordManager::open(dir.path() / "old.sqlite", old);
+  RecordManager::open(dir.path() / "new.sqlite");
+  EXPECT_EQ(pageSize(dir.path() / "new.sqlite"), Options{}.pageBytes);
+  {
+    auto reopened = RecordManager::open(dir.path() / "old.sqlite");
+    Client client(*reopened);
+    EXPECT_EQ(client.create("F:\\A.DAT", makeSpecification(6, {{false, {{1, 2}}}})), 0);
+  }
+  EXPECT_EQ(pageSize(dir.path() / "old.sqlite"), 4096);
 }
 
 }  // namespace

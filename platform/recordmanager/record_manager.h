@@ -194,7 +194,11 @@ std::string_view statusText(int16_t status);
 struct Options {
   bool synchronousFull = false;  // SQLite synchronous FULL instead of NORMAL
   int lockWaitMilliseconds = 200;
-  int cacheKilobytes = 8192;  // page cache of each client's connection
+  // Page cache of each client's connection (and 8 MB for the one that reads, inside the
+  // client's transaction, the files the transaction has not changed).
+  int cacheKilobytes = 32768;
+  // Page size of a store made new; a store keeps the page size it was made with.
+  int pageBytes = 8192;
   // Accelerated writes outside a transaction commit in groups of at most this many writes
   // or milliseconds; after a group, the ones of the pause commit alone (see Accelerated writes).
   int groupWrites = 1000;

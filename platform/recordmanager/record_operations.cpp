@@ -374,9 +374,10 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   int64_t versionBefore = 0;
   const bool readsAhead = walks && connection.dataVersion(versionBefore) == status::kOk;
 
-  Query query(connection,
-              readsAhead ? (operation == kGetNext ? Sql::kGetNextBatch : Sql::kGetPreviousBatch)
-                         : readStatement(operation));
+  Connection& reader = connection.readerFor(handle.fileId);
+  Query query(reader, readsAhead
+                          ? (operation == kGetNext ? Sql::kGetNextBatch : Sql::kGetPreviousBatch)
+                          : readStatement(operation));
   query.bind(1, handle.fileId).bind(2, keyNumber);
   if (walks || takesKeyValue) query.bind(3, searchKey);
   if (walks) query.bind(4, currency.sequence);
@@ -384,7 +385,7 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   int rc = query.step();
   if (rc == SQLITE_DONE) {
     if (!walks) currency.place = Place::kNone;
-    return unlessFileGone(connection, handle,
+    return unlessFileGone(reader, handle,
                           operation == kGetEqual ? status::kKeyNotFound : status::kEndOfFile);
   }
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);

@@ -8,6 +8,10 @@ namespace mrv::rm {
 
 namespace {
 
+// The page cache of a connection's second one, which reads the files its transaction has not
+// changed.
+constexpr int kReaderCacheKilobytes = 8192;
+
 // The reads of the nine get operations: the key entry and its record in one statement, the
 // key table driving (CROSS JOIN keeps that order). Duplicates are ordered by their sequence
 // column, which the primary key covers, so every read is one seek.
@@ -86,12 +90,14 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
     sqlite3_close(db);
     return nullptr;
   }
-  std::unique_ptr<Connection> connection(new Connection(db));
+  std::unique_ptr<Connection> connection(new Connection(db, path, options));
   connection->lockWaitMilliseconds_ = options.lockWaitMilliseconds;
   sqlite3_busy_handler(db, retryEveryMillisecond, &connection->lockWaitMilliseconds_);
-  const std::string pragmas = std::string("PRAGMA synchronous = ") +
-                              (options.synchronousFull ? "FULL" : "NORMAL") +
-                              "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes);
+  // The page size applies only while the store file is still empty.
+  const std::string pragmas =
+      "PRAGMA page_size = " + std::to_string(options.pageBytes) +
+      "; PRAGMA synchronous = " + (options.synchronousFull ? "FULL" : "NORMAL") +
+      "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes);
   if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return nullptr;
@@ -101,7 +107,41 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
 
 uint64_t Connection::fileChanges(int64_t fileId) const {
   const auto found = fileChanges_.find(fileId);
-  return found == fileChanges_.end() ? 0 : found->second;
+  return found == fileChanges_.end() ? 0 : found->second.count;
+}
+
+uint64_t Connection::transactionNumber() {
+  if (!inTransaction()) {
+    seenOutside_ = true;
+    return 0;
+  }
+  if (seenOutside_) {
+    ++transactions_;
+    seenOutside_ = false;
+  }
+  return transactions_;
+}
+
+void Connection::noteFileChanged(int64_t fileId) {
+  FileChanges& changes = fileChanges_[fileId];
+  ++changes.count;
+  changes.transaction = transactionNumber();
+}
+
+Connection& Connection::readerFor(int64_t fileId) {
+  const uint64_t transaction = transactionNumber();
+  if (transaction == 0 || readerFailed_) return *this;
+  const auto found = fileChanges_.find(fileId);
+  if (found != fileChanges_.end() && found->second.transaction == transaction) return *this;
+  if (!reader_) {
+    std::string error;
+    Options readerOptions = options_;
+    readerOptions.cacheKilobytes = kReaderCacheKilobytes;
+    reader_ = open(path_, readerOptions, error);
+    readerFailed_ = !reader_;
+    if (!reader_) return *this;
+  }
+  return *reader_;
 }
 
 void Connection::transactionRolledBack() {

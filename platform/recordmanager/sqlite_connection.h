@@ -87,7 +87,14 @@ class Connection {
   // Goes up at every write of this connection that changed the file's rows, so that what was
   // read of one file survives the writes to every other.
   uint64_t fileChanges(int64_t fileId) const;
-  void noteFileChanged(int64_t fileId) { ++fileChanges_[fileId]; }
+  void noteFileChanged(int64_t fileId);
+
+  // The connection a read of the file goes through. While this connection holds the store
+  // for writing (in a transaction of any kind) no other connection can commit, so a file it
+  // has not changed since its transaction began reads the same through a second connection
+  // outside the transaction, whose page lookups search only the committed part of the WAL and
+  // not the pages the transaction wrote (which grow with it). Otherwise this connection.
+  Connection& readerFor(int64_t fileId);
 
   // SQLite's data version (PRAGMA data_version), which changes when another connection
   // commits. Asking costs a read transaction, so the answer is kept while the store's
@@ -99,7 +106,8 @@ class Connection {
   void transactionRolledBack();
 
  private:
-  explicit Connection(sqlite3* db) : db_(db) {}
+  Connection(sqlite3* db, const std::filesystem::path& path, const Options& options)
+      : db_(db), path_(path), options_(options) {}
   // A copy of the WAL-index header as it stands; false when the store has none mapped.
   using WalIndexHeader = std::array<char, 48>;
   bool readWalIndexHeader(WalIndexHeader& header);
@@ -107,7 +115,21 @@ class Connection {
   sqlite3* db_;
   int lockWaitMilliseconds_ = 0;  // read by the busy handler
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Sql::kCount)> statements_{};
-  std::unordered_map<int64_t, uint64_t> fileChanges_;
+  // A number of the transaction this connection is in, 0 outside one: it moves on when a
+  // transaction is seen to begin after one was seen to end, so it never changes within one.
+  uint64_t transactionNumber();
+
+  struct FileChanges {
+    uint64_t count = 0;
+    uint64_t transaction = 0;  // transactionNumber() at the last change
+  };
+  std::unordered_map<int64_t, FileChanges> fileChanges_;
+  const std::filesystem::path path_;
+  const Options options_;
+  std::unique_ptr<Connection> reader_;  // opened at its first use
+  bool readerFailed_ = false;
+  uint64_t transactions_ = 0;
+  bool seenOutside_ = true;
   bool sharedMemoryMapped_ = false;
   bool versionKnown_ = false;
   int64_t knownVersion_ = 0;

@@ -65,7 +65,10 @@ int16_t insertFile(Connection& connection, std::string_view name,
       .bind(2, specification.recordLength)
       .bind(3, static_cast<int64_t>(specification.keys.size()))
       .bind(4, std::span<const char>(bytes));
-  return finished(query.step());
+  if (const int16_t s = finished(query.step()); s != status::kOk) return s;
+  // Its reads inside the transaction that made it go through that transaction.
+  connection.noteFileChanged(sqlite3_last_insert_rowid(connection.db()));
+  return status::kOk;
 }
 
 int16_t removeFile(Connection& connection, int64_t fileId) {
