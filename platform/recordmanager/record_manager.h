@@ -44,21 +44,21 @@
 // every commit is flushed before it returns, and survives a power loss as far as the disk
 // honours the flush. A transaction that did not reach 20 leaves no trace.
 //
-// Accelerated writes. Outside the client's transaction, the writes through a handle opened in
-// accelerated mode (-1) join a short group transaction of their own on the client's connection, and
-// share its commit (a print job's lines, a work copy: worthless until the job that writes them is
-// done). The group commits before any other write or transaction operation of the object, so every
-// other file's write keeps its own commit and its order; before the store services (fileExists and
-// the others); at the close of an accelerated handle and when the object is destroyed; and once it
-// holds Options::groupWrites writes or has been open Options::groupMilliseconds (looked at in every
-// call of the object). After a group committed at those limits, the accelerated writes of the next
-// Options::groupPauseMilliseconds commit alone, so that other stations' writes waiting for the
-// store (they try again every millisecond of their lock wait) get in. A killed process loses at
-// most its open group, which belongs to an unfinished job. A group that fails (its commit, or a
-// write in it after the write changed rows) is rolled back with its writes: the write that failed
-// answers its status, and every other handle that wrote into the group answers it at its next write
-// (not carried out) or at its close. Inside the client's transaction accelerated writes are like
-// any other.
+// Accelerated writes share commits. Outside the client's transaction, the writes through a handle
+// opened in accelerated mode (-1) join a short group transaction of their own on the client's
+// connection, and share its commit (a print job's lines, a work copy: worthless until the job
+// that writes them is done). The group commits before any other write or transaction operation of
+// the object, so every other file's write keeps its own commit and its order; before the store
+// services (fileExists and the others); at the close of an accelerated handle and when the object
+// is destroyed; and once it holds Options::groupWrites writes or has been open
+// Options::groupMilliseconds (looked at in every call of the object). After a group committed at
+// those limits, the accelerated writes of the next Options::groupPauseMilliseconds commit alone,
+// so that other stations' writes waiting for the store (they try again every millisecond of their
+// lock wait) get in. A killed process loses at most its open group, which belongs to an
+// unfinished job. A group that fails (its commit, or a write in it after the write changed rows)
+// is rolled back with its writes: the write that failed answers its status, and every other
+// handle that wrote into the group answers it at its next write (not carried out) or at its
+// close. Inside the client's transaction accelerated writes are like any other.
 //
 // The object is not thread-safe: one thread calls it, as the module's programs do.
 
@@ -102,7 +102,7 @@ enum Operation : int16_t {
 };
 
 // Open modes, passed as the key number of an open. Accelerated writes share commits (see
-// Accelerated writes above).
+// Durability).
 constexpr int16_t kOpenNormal = 0;
 constexpr int16_t kOpenAccelerated = -1;
 constexpr int16_t kOpenReadOnly = -2;
@@ -200,7 +200,7 @@ struct Options {
   // Page size of a store made new; a store keeps the page size it was made with.
   int pageBytes = 8192;
   // Accelerated writes outside a transaction commit in groups of at most this many writes
-  // or milliseconds; after a group, the ones of the pause commit alone (see Accelerated writes).
+  // or milliseconds; after a group, the ones of the pause commit alone (see Durability).
   int groupWrites = 1000;
   int groupMilliseconds = 50;
   int groupPauseMilliseconds = 5;

@@ -1,7 +1,7 @@
 #pragma once
 // The groups of accelerated writes of one record manager object, one per client connection:
 // when they open, when they commit, and what a failed one leaves to its handles (see
-// "Accelerated writes" in record_manager.h).
+// Durability in record_manager.h).
 
 #include <chrono>
 #include <cstdint>
