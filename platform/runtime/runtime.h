@@ -39,10 +39,9 @@ struct RunOutcome {
 
 // What a run leaves for the host to show afterwards.
 struct RunJournal {
-  std::vector<std::string> errors;        // every error reported, one line each
-  std::vector<std::string> spoolJobs;     // spool jobs opened
-  std::vector<std::string> textCopies;    // text copies written (mapped paths)
-  std::vector<std::string> libraryLoads;  // LoadModuleLibrary requests
+  std::vector<std::string> errors;      // every error reported, one line each
+  std::vector<std::string> spoolJobs;   // spool jobs opened
+  std::vector<std::string> textCopies;  // text copies written (mapped paths)
 };
 
 class Runtime {
@@ -55,6 +54,10 @@ class Runtime {
   // Programs are named ignoring case and trailing spaces. A second registration of a name
   // replaces the first (tests register stand-ins this way) and drops its storage.
   void registerProgram(std::string_view name, ProgramFactory factory);
+  // A second name of a registered program: either name calls the one program with its one
+  // storage, and cancel, isLoaded and signature answer alike under both. Registering a
+  // program under the alias later makes it a program of its own again.
+  void registerAlias(std::string_view alias, std::string_view name);
   bool isRegistered(std::string_view name) const;
 
   // CallProgram: runs the named program with the items, after checking them against its
@@ -83,8 +86,6 @@ class Runtime {
   // The programs running, outermost first (upper case).
   const std::vector<std::string>& callStack() const { return active_; }
 
-  // LoadModuleLibrary: nothing needs loading here; the request is recorded and succeeds (0).
-  int loadModuleLibrary(std::string_view name);
   // UpperCaseText: upper-cases the first length bytes of the text in place; the result byte
   // is "0" when done.
   char upperCaseText(std::span<char> text, std::size_t length);
@@ -117,9 +118,12 @@ class Runtime {
   };
   Entry& entryFor(std::string_view name);
   static std::string key(std::string_view name);
+  // The key of the program a name calls: its own, or that of the program it is an alias of.
+  std::string resolve(std::string_view name) const;
 
   std::filesystem::path dataRoot_;
   std::map<std::string, Entry> programs_;
+  std::map<std::string, std::string> aliases_;  // alias key -> program key
   std::vector<std::string> active_;
   Clock clock_;
   std::shared_ptr<rm::RecordManager> recordManager_;
