@@ -407,7 +407,7 @@ class Fmrvt03a : public Program {
   }
 
   OwnAccessFields own_;
-  ProcessLog log_{"FMRVT03A"};
+  ProcessLog log_{"Fmrvt03a"};
   RunFailures failures_;
 
   std::array<DateCondition, 4> dates_{};

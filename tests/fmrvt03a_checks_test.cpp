@@ -168,7 +168,7 @@ TEST(Fmrvt03aChecks, EachRunLogsOnceAndStartsOnPage1) {
     c.list();
     int logged = 0;
     for (const std::string& line : c.inst().processLog())
-      if (line.find("FMRVT03A") != std::string::npos) ++logged;
+      if (line.find("\"Fmrvt03a\"") != std::string::npos) ++logged;
     EXPECT_EQ(logged, run);
     const auto lines = c.spoolLines();
     ASSERT_FALSE(lines.empty());
