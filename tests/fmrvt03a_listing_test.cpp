@@ -146,6 +146,18 @@ TEST(Fmrvt03aListing, ClassCodesAndTheirDescription) {
   EXPECT_EQ(countLines(lines, "*  TOTAL  ORIGEN       *"), 3);
 }
 
+// Class codes in spaces, as the day's summary leaves them, are the zero code: blank in heading
+// line 5.
+TEST(Fmrvt03aListing, ClassCodesInSpacesPrintBlank) {
+  ConsistencyInstallation c;
+  std::string record = PostingInstallation::movementRecord({.conceptText = "RESUMEN"});
+  record.replace(19, 6, 6, ' ');
+  c.addMovementRecords({record});
+  c.list();
+  const auto lines = textsOf(c.spoolLines());
+  EXPECT_EQ(columns(headingBefore(lines, "RESUMEN").group, 56, 63), std::string(8, ' '));
+}
+
 // The product name of heading line 4: from the credit module's products under "P" (the key
 // when the product is not on file), from the other products otherwise.
 TEST(Fmrvt03aListing, ProductName) {
