@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/character_set.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -62,7 +63,10 @@ std::string printableText(ConstBytes text) {
   out.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || (byte >= 0x7f && byte < 0xa0) ? '?' : c);
+    if (isPrintableByte(byte))
+      appendUtf8(out, *codePointOf(byte));
+    else
+      out.push_back('?');
   }
   return out;
 }

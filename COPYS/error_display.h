@@ -32,8 +32,9 @@ std::string runningPrograms(const Runtime& rt);
 // Shows one line: standard error and the journal's error list.
 void displayError(Runtime& rt, const std::string& line);
 
-// Text fit for one line of a report: control characters and bytes that cannot be printed
-// become '?', so a field never breaks or hides a line.
+// Text fit for one line of a report on a UTF-8 terminal: each character of the records' set
+// (Windows-1252) as UTF-8, so "Ñ" shows as itself; control characters and the set's undefined
+// bytes become '?', so a field never breaks or hides a line.
 std::string printableText(ConstBytes text);
 
 }  // namespace mrv
