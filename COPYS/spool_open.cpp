@@ -42,6 +42,7 @@ void putPackedExact(Bytes field, uint64_t value) {
 }  // namespace
 
 void PrintSpool::openJob(Runtime& rt, CommonArea& ca, const AccessFields& callFields) {
+  journalEntry_.reset();
   if (ca.textCopySwitch() != 'N') openTextCopy(rt, ca);
   if (!locate(rt, ca, callFields, lines_)) return;
   if (!locate(rt, ca, callFields, control_)) return;
@@ -79,8 +80,18 @@ void PrintSpool::openTextCopy(Runtime& rt, CommonArea& ca) {
   }
   // A space left inside the name stays part of it; only the trailing spaces are dropped.
   if (textCopy_.open(rt, asText(textCopyName_)))
-    rt.journal().textCopies.push_back(textCopy_.path().string());
+    journalEntry(rt).textCopy = textCopy_.path().string();
   textCopyOpen_ = true;
+}
+
+ListingOutput& PrintSpool::journalEntry(Runtime& rt) {
+  std::vector<ListingOutput>& listings = rt.journal().listings;
+  if (!journalEntry_) {
+    listings.emplace_back();
+    listings.back().program = trimRight(asText(programName_));
+    journalEntry_ = listings.size() - 1;
+  }
+  return listings.at(*journalEntry_);
 }
 
 bool PrintSpool::locate(Runtime& rt, CommonArea& ca, const AccessFields& callFields,
@@ -136,10 +147,10 @@ bool PrintSpool::allocateJob(Runtime& rt, CommonArea& ca) {
       return false;
     }
     jobInserted_ = true;
-    rt.journal().spoolJobs.push_back(std::string(trimRight(asText(programName_))) + " job " +
-                                     std::string(asText(job.jobNumber())) + " environment " +
-                                     std::string(1, job.environment()) + " lines " +
-                                     std::string(trimRight(asText(lines_.path))));
+    ListingOutput& entry = journalEntry(rt);
+    entry.job = asText(job.jobNumber());
+    entry.environment = job.environment();
+    entry.lineFile = trimRight(asText(lines_.path));
     return true;
   }
 }
