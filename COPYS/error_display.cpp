@@ -80,7 +80,7 @@ std::string formatErrorReport(const ErrorReport& report) {
 
 std::optional<ErrorReport> parseErrorReport(std::string_view line) {
   static const std::regex pattern(
-      R"re(^error in (.*): file "(.{8})" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
+      R"re(^error in (.*): file "(.{8,}?)" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
   std::match_results<std::string_view::const_iterator> m;
   if (!std::regex_match(line.begin(), line.end(), m, pattern)) return std::nullopt;
   return ErrorReport{m[1].str(), m[2].str(), std::stoi(m[3].str()), std::stoi(m[4].str())};

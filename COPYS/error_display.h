@@ -17,7 +17,7 @@ class Runtime;
 // One failed record-manager call as SQALR31 reports it.
 struct ErrorReport {
   std::string programs;  // the programs running, outermost first: "FMRVT06A > FMRVA02"
-  std::string label;     // the 8-character file label, as given
+  std::string label;     // the 8-character file label, as shown (printableText)
   int operation = 0;
   int status = 0;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "COPYS/error_display.h"
 #include "COPYS/spool.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
@@ -208,11 +209,10 @@ bool PrintSpool::buildJobRecord(Runtime& rt, CommonArea& ca) {
   const auto station = readDigits(ca.stationCode());
   const auto user = readDigits(ca.userCode());
   if (!today || date.size() != 8 || !hhmm || time.size() < 4 || !station || !user) {
-    rt.journal().errors.push_back("spool job of " + std::string(trimRight(asText(programName_))) +
-                                  " not written: " + "StationCode \"" +
-                                  std::string(asText(ca.stationCode())) + "\" and UserCode \"" +
-                                  std::string(asText(ca.userCode())) +
-                                  "\" must be 8 digits (clock " + date + " " + time + ")");
+    displayError(rt, "spool job of " + std::string(trimRight(asText(programName_))) +
+                         " not written: StationCode \"" + printableText(ca.stationCode()) +
+                         "\" and UserCode \"" + printableText(ca.userCode()) +
+                         "\" must be 8 digits (clock " + date + " " + time + ")");
     return false;
   }
 

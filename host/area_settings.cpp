@@ -117,18 +117,6 @@ bool allDigits(std::string_view v) {
   return true;
 }
 
-// The first control character of the text, named for a message.
-std::optional<std::string> controlCharacter(std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte == 0) return "a NUL byte (character " + std::to_string(i + 1) + ")";
-    if (byte < 0x20 || byte == 0x7f)
-      return "a control character (" + shownValue(value.substr(i, 1)) + ", character " +
-             std::to_string(i + 1) + ")";
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::span<const AreaSetting> areaSettings() {
@@ -150,10 +138,10 @@ void putAreaSetting(const CommonArea& ca, const AreaSetting& s, std::string_view
   };
   switch (s.format) {
     case F::kText: {
-      if (const auto control = controlCharacter(value))
-        throw SettingsError(name + " holds " + *control + "; it takes text without them");
       const SingleByteText text = toSingleByte(value);
       if (!text.ok()) throw SettingsError(name + ": " + text.problem);
+      if (const auto control = controlCharacterIn(text.bytes))
+        throw SettingsError(name + " holds " + *control + "; it takes text without them");
       if (text.bytes.size() > field.size())
         throw SettingsError(name + " takes " + describe(s, field.size()) + ", not " +
                             std::to_string(text.bytes.size()) + ": " + shownValue(value));

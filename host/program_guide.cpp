@@ -92,6 +92,7 @@ constexpr std::string_view kTrialBalanceExample[] = {"X", " ", " ", "000", "2025
 
 constexpr ProgramGuide kGuides[] = {
     {.name = "FMRVT199A",
+     .otherName = {},
      .purpose = "the day's summary: the day's operations summed into movements",
      .spoolName = "FMRVT199",
      .listing = "day's summary",
@@ -100,6 +101,7 @@ constexpr ProgramGuide kGuides[] = {
      .runResults = kDaySummaryResults,
      .notes = "The day is marked in the process calendar only when it was summarised."},
     {.name = "FMRVT03A",
+     .otherName = {},
      .purpose = "the consistency listing of the movement file, by up to four dates",
      .spoolName = "FMRVT03A",
      .listing = "consistency listing",
@@ -108,6 +110,7 @@ constexpr ProgramGuide kGuides[] = {
      .runResults = {},
      .notes = "It lists the movements of company \"0001\", whatever CompanyCode says."},
     {.name = "FQALR127",
+     .otherName = "FMRVR127",
      .purpose = "the period totals of the movements (also called as FMRVR127)",
      .spoolName = {},
      .listing = {},
@@ -116,6 +119,7 @@ constexpr ProgramGuide kGuides[] = {
      .runResults = {},
      .notes = {}},
     {.name = "FMRVT06A",
+     .otherName = {},
      .purpose = "the check before posting; posts the movements through FMRVR25 when nothing "
                 "blocks, inside one transaction, and then deletes the movement file",
      .spoolName = "FMRVT06A",
@@ -126,6 +130,7 @@ constexpr ProgramGuide kGuides[] = {
      .notes = "The check listing is printed only when the check finds a problem; the posting "
               "prints the balance-update listing."},
     {.name = "FMRVR25",
+     .otherName = {},
      .purpose = "the posting of the movements into balances, ledger and totals",
      .spoolName = "FMRVR25",
      .listing = "balance-update listing",
@@ -135,6 +140,7 @@ constexpr ProgramGuide kGuides[] = {
      .notes = "Run alone it posts without a transaction, each write committed alone; FMRVT06A "
               "runs it inside one and keeps the posting whole or not at all."},
     {.name = "FMRVT28A",
+     .otherName = {},
      .purpose = "the trial balance of one company and report month (national currency)",
      .spoolName = "FMRVT28A",
      .listing = "trial balance",
@@ -164,9 +170,11 @@ std::string sizeText(const ParamSpec& spec) {
   return std::to_string(spec.size) + (spec.atLeast ? " or more" : "");
 }
 
-// The item of the signature that the guide's parameter i describes (the common area first).
-const ParamSpec* itemOf(Signature signature, std::size_t i) {
-  return i + 1 < signature.size() ? &signature[i + 1] : nullptr;
+// "name (size" of the item that the guide's parameter i describes (the common area first).
+std::string itemText(Signature signature, std::size_t i) {
+  if (i + 1 >= signature.size()) return "? (?";
+  const ParamSpec& spec = signature[i + 1];
+  return std::string(spec.name) + " (" + sizeText(spec);
 }
 
 }  // namespace
@@ -177,7 +185,7 @@ std::span<const ProgramGuide> programGuides() {
 
 const ProgramGuide* findProgramGuide(std::string_view name) {
   for (const ProgramGuide& guide : kGuides)
-    if (sameName(guide.name, name) || (guide.name == "FQALR127" && sameName("FMRVR127", name)))
+    if (sameName(guide.name, name) || (!guide.otherName.empty() && sameName(guide.otherName, name)))
       return &guide;
   return nullptr;
 }
@@ -213,10 +221,8 @@ std::string exampleCommand(const ProgramGuide& guide) {
 std::string parameterSummary(const ProgramGuide& guide, Signature signature) {
   std::string out;
   for (std::size_t i = 0; i < guide.parameters.size(); ++i) {
-    const ParamSpec* item = itemOf(signature, i);
     if (!out.empty()) out += ", ";
-    out += std::string(item ? item->name : "?") + " (" + (item ? sizeText(*item) : "?") + ": " +
-           std::string(guide.parameters[i].values) + ")";
+    out += itemText(signature, i) + ": " + std::string(guide.parameters[i].values) + ")";
   }
   return out.empty() ? "no items" : out;
 }
@@ -231,10 +237,9 @@ std::string programHelp(const ProgramGuide& guide, Signature signature) {
   } else {
     out += "Items after the common area, in order:\n";
     for (std::size_t i = 0; i < guide.parameters.size(); ++i) {
-      const ParamSpec* item = itemOf(signature, i);
-      out += "  " + std::to_string(i + 1) + ". " + std::string(item ? item->name : "?") + " (" +
-             (item ? sizeText(*item) : "?") + "): " + std::string(guide.parameters[i].values) +
-             "\n     " + std::string(guide.parameters[i].meaning) + "\n";
+      out += "  " + std::to_string(i + 1) + ". " + itemText(signature, i) +
+             "): " + std::string(guide.parameters[i].values) + "\n     " +
+             std::string(guide.parameters[i].meaning) + "\n";
     }
   }
   if (!guide.runResults.empty()) {

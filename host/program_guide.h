@@ -30,9 +30,10 @@ struct RunResultMeaning {
 
 struct ProgramGuide {
   std::string_view name;
-  std::string_view purpose;                    // one line
-  std::string_view spoolName;                  // the program name of its spool jobs; empty: none
-  std::string_view listing;                    // the listing it prints, in words
+  std::string_view otherName;  // a second name the library gives the program; may be empty
+  std::string_view purpose;    // one line
+  std::string_view spoolName;  // the program name of its spool jobs; empty: none
+  std::string_view listing;    // the listing it prints, in words
   std::span<const ParameterGuide> parameters;  // after the common area, in order
   std::span<const std::string_view> example;   // the items of an example on the demo installation
   std::span<const RunResultMeaning> runResults;

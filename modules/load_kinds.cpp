@@ -383,12 +383,7 @@ uint64_t areaNumber(ConstBytes field) {
 std::optional<std::string> putTextValue(Bytes field, std::string_view value) {
   const SingleByteText text = toSingleByte(value);
   if (!text.ok()) return text.problem;
-  for (std::size_t i = 0; i < text.bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text.bytes[i]);
-    if (byte == 0) return "the value holds a NUL byte (character " + std::to_string(i + 1) + ")";
-    if (byte < 0x20 || byte == 0x7f)
-      return "the value holds a control character (character " + std::to_string(i + 1) + ")";
-  }
+  if (const auto control = controlCharacterIn(text.bytes)) return "the value holds " + *control;
   if (text.bytes.size() > field.size())
     return shownValue(value) + " is longer than " + std::to_string(field.size()) + " characters";
   putText(field, text.bytes);

@@ -158,6 +158,17 @@ SingleByteText toSingleByte(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> controlCharacterIn(std::string_view singleByte) {
+  for (std::size_t i = 0; i < singleByte.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(singleByte[i]);
+    const std::string place = "character " + std::to_string(i + 1);
+    if (byte == 0) return "a NUL byte (" + place + ")";
+    if (byte < 0x20 || byte == 0x7F)
+      return "a control character (\"" + hexByte(byte) + "\", " + place + ")";
+  }
+  return std::nullopt;
+}
+
 std::string toUtf8(std::string_view singleByte) {
   std::string out;
   out.reserve(singleByte.size());

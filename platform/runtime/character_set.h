@@ -41,6 +41,10 @@ struct SingleByteText {
 };
 SingleByteText toSingleByte(std::string_view utf8);
 
+// The first control character of text in the set, named for a message: "a NUL byte
+// (character 3)", "a control character (\"\\x09\", character 1)"; nullopt when there is none.
+std::optional<std::string> controlCharacterIn(std::string_view singleByte);
+
 // The set's bytes as UTF-8: each defined byte as its character, an undefined one as U+FFFD.
 std::string toUtf8(std::string_view singleByte);
 
