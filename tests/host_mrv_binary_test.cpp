@@ -131,10 +131,14 @@ TEST(HostMrvBinary, ListingsNameTheirCopiesAndTheCompanysNames) {
   check(runMrv(line), {{"FMRVT03A (consistency listing): spool job 00000002", "FMRVT03A"}},
         "COMPA\xD1\xCD"
         "A FIDUCIARIA DEL SUR");
+  // A name given on the command line wins over the companies file.
+  line.insert(line.begin() + 5, {"--set", "entity_name_1=OTRA FIDUCIARIA"});
+  check(runMrv(line), {{"FMRVT03A (consistency listing): spool job 00000003", "FMRVT03A"}},
+        "OTRA FIDUCIARIA ");
   check(
       runMrv({"--data", root, "run", "FMRVT06A", "--", "FMRVT28A", "X", " ", " ", "000", "202503"}),
-      {{"FMRVR25 (balance-update listing): spool job 00000003", "FMRVR25"},
-       {"FMRVT28A (trial balance): spool job 00000004", "FMRVT28A"}},
+      {{"FMRVR25 (balance-update listing): spool job 00000004", "FMRVR25"},
+       {"FMRVT28A (trial balance): spool job 00000005", "FMRVT28A"}},
       "FIDUCIARIA DEL VALLE ALTO, S.A.");
 }
 
