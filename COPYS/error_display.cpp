@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/character_set.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -62,7 +63,10 @@ std::string printableText(ConstBytes text) {
   out.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || (byte >= 0x7f && byte < 0xa0) ? '?' : c);
+    if (isPrintableByte(byte))
+      appendUtf8(out, *codePointOf(byte));
+    else
+      out.push_back('?');
   }
   return out;
 }
@@ -76,7 +80,7 @@ std::string formatErrorReport(const ErrorReport& report) {
 
 std::optional<ErrorReport> parseErrorReport(std::string_view line) {
   static const std::regex pattern(
-      R"re(^error in (.*): file "(.{8})" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
+      R"re(^error in (.*): file "(.{8,}?)" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
   std::match_results<std::string_view::const_iterator> m;
   if (!std::regex_match(line.begin(), line.end(), m, pattern)) return std::nullopt;
   return ErrorReport{m[1].str(), m[2].str(), std::stoi(m[3].str()), std::stoi(m[4].str())};

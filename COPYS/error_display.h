@@ -17,7 +17,7 @@ class Runtime;
 // One failed record-manager call as SQALR31 reports it.
 struct ErrorReport {
   std::string programs;  // the programs running, outermost first: "FMRVT06A > FMRVA02"
-  std::string label;     // the 8-character file label, as given
+  std::string label;     // the 8-character file label, as shown (printableText)
   int operation = 0;
   int status = 0;
 };
@@ -32,8 +32,9 @@ std::string runningPrograms(const Runtime& rt);
 // Shows one line: standard error and the journal's error list.
 void displayError(Runtime& rt, const std::string& line);
 
-// Text fit for one line of a report: control characters and bytes that cannot be printed
-// become '?', so a field never breaks or hides a line.
+// Text fit for one line of a report on a UTF-8 terminal: each character of the records' set
+// (Windows-1252) as UTF-8, so "Ñ" shows as itself; control characters and the set's undefined
+// bytes become '?', so a field never breaks or hides a line.
 std::string printableText(ConstBytes text);
 
 }  // namespace mrv

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/catalog_defaults.h"
+#include "host/company_names.h"
 #include "modules/modules.h"
 #include "platform/recordmanager/record_manager.h"
 #include "programa/entry_points.h"
@@ -110,12 +111,21 @@ Installation::Installation(const fs::path& dataRoot) : area_(CommonArea::kSize, 
   runtime_->settings()["account_mask"] = settings_.accountMask;
   if (settings_.clockDate)
     runtime_->clock().fix(*settings_.clockDate, settings_.clockTime.value_or("00000000"));
-  registerSuiteRoutines(*runtime_);
-  registerOtherModules(*runtime_);
-  registerModuleLibrary(*runtime_);
+  registerPrograms(*runtime_);
   resetCommonArea();
 }
 
+void registerPrograms(Runtime& rt) {
+  registerSuiteRoutines(rt);
+  registerOtherModules(rt);
+  registerModuleLibrary(rt);
+}
+
 Installation::~Installation() = default;
+
+void Installation::resetCommonArea() {
+  fillCommonArea(settings_, commonArea());
+  takeEntityNameFromCompanies(*store_, commonArea());
+}
 
 }  // namespace mrv

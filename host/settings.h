@@ -1,10 +1,14 @@
 #pragma once
 // mrv.toml: the settings of an installation, from which the host fills the common area.
 //
-//   [common_area]   one key per field the module reads (see area_settings.cpp)
+//   [common_area]   one key per field the module reads (the table of area_settings.cpp)
 //   [clock]         date = "YYYYMMDD", time = "hhmmsscc": a fixed clock (both optional)
 //   [store]         synchronous_full = true: every commit flushed to the disk
 //   [formatting]    account_mask = "9999-99-99-9999": the account formatter's mask
+//
+// Every value is checked when the file is read, and a bad one is refused with its name. The
+// sections after [common_area] are one table in settings.cpp: a row per setting gives its
+// comment, its default and its check.
 
 #include <filesystem>
 #include <map>

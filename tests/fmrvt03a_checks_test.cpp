@@ -5,6 +5,7 @@
 
 #include "COPYS/movement_record.h"
 #include "tests/fmrvt03a_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -175,7 +176,7 @@ TEST(Fmrvt03aChecks, EachRunLogsOnceAndStartsOnPage1) {
     EXPECT_EQ(columns(lines[0].text, 130, 146), "PAGINA.-        1") << "run " << run;
     EXPECT_EQ(listedConcepts(lines), std::vector<std::string>{"DEPOSITO"});
   }
-  EXPECT_EQ(c.inst().rt().journal().spoolJobs.size(), 2u);
+  EXPECT_EQ(spoolJobs(c.inst().rt().journal()).size(), 2u);
 }
 
 }  // namespace

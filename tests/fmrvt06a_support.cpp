@@ -1,4 +1,5 @@
 #include "tests/fmrvt06a_support.h"
+#include "tests/run_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ bool CheckInstallation::movementFileExists() {
 }
 
 std::string CheckInstallation::checkListingFile() {
-  for (const std::string& copy : inst().rt().journal().textCopies) {
+  for (const std::string& copy : textCopies(inst().rt().journal())) {
     std::ifstream in(copy, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -122,8 +123,8 @@ std::vector<std::string> CheckInstallation::checkListing() {
 
 int CheckInstallation::spoolJobsOf(std::string_view program) {
   int jobs = 0;
-  for (const std::string& job : inst().rt().journal().spoolJobs)
-    if (job.starts_with(std::string(program) + " job")) ++jobs;
+  for (const ListingOutput& job : spoolJobs(inst().rt().journal()))
+    if (job.program == program) ++jobs;
   return jobs;
 }
 

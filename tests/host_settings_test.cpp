@@ -61,8 +61,8 @@ TEST(HostSettings, ValuesAndSectionsAreRead) {
 TEST(HostSettings, BadSettingsAreRefusedByName) {
   TempDir dir;
   const struct {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   } cases[] = {
       {"[common_area]\nrun_date = \"20240105\"\ncompanny = \"0001\"\n", "companny"},
       {"[common_area]\nrun_date = \"20241305\"\n", "run_date"},
@@ -74,6 +74,34 @@ TEST(HostSettings, BadSettingsAreRefusedByName) {
       {"[common_area]\nrun_date = \"20240105\"\n[clock]\ntime = \"09000000\"\n", "fixed date"},
       {"[common_area]\nrun_date = \"20240105\"\n[stores]\n", "stores"},
       {"[common_area\n", "mrv.toml"},
+      // Dates of the calendar and times of the day only.
+      {"[common_area]\nrun_date = \"20250231\"\n",
+       "run_date takes a date YYYYMMDD of the calendar"},
+      {"[common_area]\nrun_date = \"20240105\"\n[clock]\ndate = \"20251341\"\n",
+       "clock.date takes a date YYYYMMDD of the calendar, not \"20251341\""},
+      {"[common_area]\nrun_date = \"20240105\"\n[clock]\ndate = \"20250231\"\n", "clock.date"},
+      {"[common_area]\nrun_date = \"20240105\"\n[clock]\ndate = 20250101\n",
+       "clock.date takes a date YYYYMMDD of the calendar, not a value of another type"},
+      {"[common_area]\nrun_date = \"20240105\"\n[clock]\ndate = \"20250101\"\ntime = "
+       "\"24000000\"\n",
+       "clock.time takes a time hhmmsscc from 00000000 to 23595999, not \"24000000\""},
+      {"[common_area]\nrun_date = \"20240105\"\n[clock]\ndate = \"20250101\"\ntime = "
+       "\"12600000\"\n",
+       "clock.time"},
+      // Control characters are named as such, wherever they stand.
+      {"[common_area]\nrun_date = \"20240105\"\nprocess_title = \"A\\u0000B\"\n",
+       "process_title holds a NUL byte (character 2)"},
+      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"\\t\"\n",
+       "company holds a control character (\"\\x09\", character 1)"},
+      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"0✓01\"\n",
+       "company: character 2 (\"✓\", U+2713) is not in the records' character set"},
+      {"[common_area]\nrun_date = \"20240105\"\nprocess_title = \"" + std::string(5000, 'T') +
+           "\"\n",
+       "takes at most 100 characters, not 5000: \"TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT...\" "
+       "(5000 characters)"},
+      {"[common_area]\nrun_date = \"20240105\"\n[formatting]\naccount_mask = \"XX-XX\"\n",
+       "formatting.account_mask takes a mask of at most 35 characters with at least one \"9\""},
+      {"store = 1\n[common_area]\nrun_date = \"20240105\"\n", "store is a section"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -82,8 +110,29 @@ TEST(HostSettings, BadSettingsAreRefusedByName) {
       ADD_FAILURE() << "accepted";
     } catch (const SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 300u);
     }
   }
+}
+
+TEST(HostSettings, TextGoesIntoTheRecordsCharacterSet) {
+  TempDir dir;
+  // 44 characters of the set fill the first heading line; their UTF-8 takes 47 bytes.
+  const std::string name = "COMPAÑÍA FIDUCIARIA DEL SUR, S.A. DE C.V. ÑÑ";
+  const auto settings = readSettings(writeFile(dir,
+                                               "[common_area]\nrun_date = \"20240229\"\n"
+                                               "entity_name_1 = \"" +
+                                                   name +
+                                                   "\"\n"
+                                                   "[clock]\ndate = \"20240229\"\n"
+                                                   "time = \"23595999\"\n"));
+  std::vector<char> bytes(CommonArea::kSize, ' ');
+  const CommonArea ca(bytes);
+  fillCommonArea(settings, ca);
+  EXPECT_EQ(asText(ca.entityName().first(44)),
+            "COMPA\xD1\xCD"
+            "A FIDUCIARIA DEL SUR, S.A. DE C.V. \xD1\xD1");
+  EXPECT_EQ(settings.clockTime, "23595999");
 }
 
 TEST(HostSettings, OverridesAreCheckedLikeTheFile) {

@@ -14,14 +14,20 @@ struct MrvOutput {
   std::string text;  // standard output and standard error
 };
 
-// Runs mrv with the arguments (each quoted for the shell).
-inline MrvOutput runMrv(const std::vector<std::string>& arguments) {
-  std::string command = "'" + std::string(MRV_BINARY) + "'";
-  for (const std::string& a : arguments) {
-    std::string quoted;
-    for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += " '" + quoted + "'";
-  }
+inline std::string shellQuoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "'" + quoted + "'";
+}
+
+// Runs mrv with the arguments (each quoted for the shell), without the caller's MRV_DATA and
+// with the NAME=VALUE settings of environment.
+inline MrvOutput runMrv(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {}) {
+  std::string command = "env -u MRV_DATA";
+  for (const std::string& e : environment) command += " " + shellQuoted(e);
+  command += " " + shellQuoted(MRV_BINARY);
+  for (const std::string& a : arguments) command += " " + shellQuoted(a);
   command += " 2>&1";
   MrvOutput out;
   FILE* pipe = popen(command.c_str(), "r");

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/runtime/character_set.h"
 #include "platform/runtime/suite_path.h"
 
 namespace mrv {
@@ -132,8 +133,7 @@ void Runtime::endRun(int returnCode) {
 
 char Runtime::upperCaseText(std::span<char> text, std::size_t length) {
   const std::size_t n = std::min(length, text.size());
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  for (std::size_t i = 0; i < n; ++i) text[i] = upperCaseByte(text[i]);
   return '0';
 }
 

@@ -37,11 +37,20 @@ struct RunOutcome {
   bool endedByEndRun = false;
 };
 
+// One listing a run opened: its spool job and its text copy, either of which is missing when
+// the spool could not make it (the errors reported say why).
+struct ListingOutput {
+  std::string program;  // the program name of the spool job ("FMRVT199")
+  std::string job;      // the job number; empty when no job was allocated
+  char environment = ' ';
+  std::string lineFile;  // the suite path of the job's line file
+  std::string textCopy;  // the mapped path of the text copy; empty when none was written
+};
+
 // What a run leaves for the host to show afterwards.
 struct RunJournal {
   std::vector<std::string> errors;      // every error reported, one line each
-  std::vector<std::string> spoolJobs;   // spool jobs opened
-  std::vector<std::string> textCopies;  // text copies written (mapped paths)
+  std::vector<ListingOutput> listings;  // in the order their jobs were opened
 };
 
 class Runtime {
@@ -86,8 +95,8 @@ class Runtime {
   // The programs running, outermost first (upper case).
   const std::vector<std::string>& callStack() const { return active_; }
 
-  // UpperCaseText: upper-cases the first length bytes of the text in place; the result byte
-  // is "0" when done.
+  // UpperCaseText: upper-cases the first length bytes of the text in place, in the records'
+  // character set (Windows-1252, accented letters included); the result byte is "0" when done.
   char upperCaseText(std::span<char> text, std::size_t length);
   // MakeDirectory: makes the directory of a suite path (and its parents); true when it exists.
   bool makeDirectory(std::string_view suitePath);
