@@ -42,7 +42,7 @@ int16_t createIntegrationFile(rm::RecordManager& store) {
 }
 
 void fillStore(const fs::path& dataRoot) {
-  auto store = rm::RecordManager::open(storePath(dataRoot));
+  auto store = rm::RecordManager::open(storePath(dataRoot), rm::StoreOpening::kCreateIfNew);
   require(createCatalogFile(*store), "cannot create the file catalogue");
   for (const CatalogEntry& entry : installationCatalog())
     require(putCatalogEntry(*store, entry),
@@ -101,7 +101,7 @@ Installation::Installation(const fs::path& dataRoot) : area_(CommonArea::kSize, 
   rm::Options options;
   options.synchronousFull = settings_.synchronousFull;
   try {
-    store_ = rm::RecordManager::open(storePath(dataRoot), options);
+    store_ = rm::RecordManager::open(storePath(dataRoot), rm::StoreOpening::kExisting, options);
   } catch (const std::exception& e) {
     throw InstallationError("cannot open the record store: " + std::string(e.what()));
   }

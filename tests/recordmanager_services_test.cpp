@@ -15,7 +15,7 @@ using testing::makeSpecification;
 
 TEST(RecordManagerServices, ListAndDumpFiles) {
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   const FileSpecification spec = makeSpecification(6, {{false, {{1, 2}}}, {true, {{3, 2}}}});
   ASSERT_EQ(client.create("F:\\B.DAT", spec), 0);
@@ -44,38 +44,40 @@ TEST(RecordManagerServices, ListAndDumpFiles) {
 
 TEST(RecordManagerServices, InsideAClientsTransactionTheyArePartOfIt) {
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   ASSERT_EQ(client.create("F:\\A.DAT", makeSpecification(4, {{false, {{1, 4}}}})), 0);
   ASSERT_EQ(client.begin(), 0);
   ASSERT_EQ(client.create("F:\\NEW.DAT", makeSpecification(4, {{false, {{1, 4}}}})), 0);
   EXPECT_TRUE(manager->fileExists("F:\\NEW.DAT"));
   // Removal does not wait for the store its own station holds.
-  EXPECT_TRUE(manager->removeFile("F:\\A.DAT"));
+  EXPECT_EQ(manager->removeFile("F:\\A.DAT"), 0);
   EXPECT_FALSE(manager->fileExists("F:\\A.DAT"));
   ASSERT_EQ(client.abort(), 0);
   EXPECT_TRUE(manager->fileExists("F:\\A.DAT"));
   EXPECT_FALSE(manager->fileExists("F:\\NEW.DAT"));
 
   // Another station's services wait for the lock and give up.
-  auto other = RecordManager::open(dir.path() / "records.sqlite");
+  auto other = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kExisting);
   ASSERT_EQ(client.begin(), 0);
-  EXPECT_FALSE(other->removeFile("F:\\A.DAT"));
+  EXPECT_EQ(other->removeFile("F:\\A.DAT"), status::kLocked);
   EXPECT_TRUE(other->fileExists("F:\\A.DAT"));
   ASSERT_EQ(client.end(), 0);
-  EXPECT_TRUE(other->removeFile("F:\\A.DAT"));
+  EXPECT_EQ(other->removeFile("F:\\A.DAT"), 0);
 }
 
 TEST(RecordManagerServices, AStoreThatCannotBeOpenedIsAnError) {
   TempDir dir;
-  EXPECT_THROW(RecordManager::open(dir.path() / "missing" / "records.sqlite"), std::runtime_error);
+  EXPECT_THROW(
+      RecordManager::open(dir.path() / "missing" / "records.sqlite", StoreOpening::kCreateIfNew),
+      std::runtime_error);
   const std::filesystem::path notAStore = dir.path() / "text.sqlite";
   {
     std::FILE* f = std::fopen(notAStore.c_str(), "w");
     std::fputs("this is not a database, only some text that is long enough to look at.\n", f);
     std::fclose(f);
   }
-  EXPECT_THROW(RecordManager::open(notAStore), std::runtime_error);
+  EXPECT_THROW(RecordManager::open(notAStore, StoreOpening::kCreateIfNew), std::runtime_error);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/clock.h"
+#include "platform/runtime/lock_wait.h"
 #include "platform/runtime/program.h"
 
 namespace mrv {
@@ -82,6 +83,8 @@ class Runtime {
   int callDepth() const { return static_cast<int>(active_.size()); }
   // The programs running, outermost first (upper case).
   const std::vector<std::string>& callStack() const { return active_; }
+  // The same joined by " > ", without the last leaveOut of them.
+  std::string callChain(std::size_t leaveOut = 0) const;
 
   // LoadModuleLibrary: nothing needs loading here; the request is recorded and succeeds (0).
   int loadModuleLibrary(std::string_view name);
@@ -90,6 +93,9 @@ class Runtime {
   char upperCaseText(std::span<char> text, std::size_t length);
   // MakeDirectory: makes the directory of a suite path (and its parents); true when it exists.
   bool makeDirectory(std::string_view suitePath);
+
+  // The bounded wait for a store that another station holds (see lock_wait.h).
+  LockWaits& lockWaits() { return lockWaits_; }
 
   Clock& clock() { return clock_; }
   std::string currentDate() const { return clock_.currentDate(); }
@@ -122,6 +128,7 @@ class Runtime {
   std::map<std::string, Entry> programs_;
   std::vector<std::string> active_;
   Clock clock_;
+  LockWaits lockWaits_;
   std::shared_ptr<rm::RecordManager> recordManager_;
   std::map<std::string, std::string> settings_;
   RunJournal journal_;
