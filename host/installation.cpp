@@ -1,6 +1,7 @@
 #include "host/installation.h"
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -108,6 +109,7 @@ Installation::Installation(const fs::path& dataRoot) : area_(CommonArea::kSize, 
   runtime_ = std::make_unique<Runtime>(fs::absolute(dataRoot));
   runtime_->setRecordManager(store_);
   runtime_->settings()["account_mask"] = settings_.accountMask;
+  runtime_->lockWaits().setBound(std::chrono::minutes(settings_.lockWaitMinutes));
   if (settings_.clockDate)
     runtime_->clock().fix(*settings_.clockDate, settings_.clockTime.value_or("00000000"));
   registerSuiteRoutines(*runtime_);

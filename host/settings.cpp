@@ -9,6 +9,8 @@ namespace mrv {
 
 namespace {
 
+constexpr int64_t kMaxLockWaitMinutes = 24 * 60;
+
 std::string tomlString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -91,6 +93,9 @@ std::string defaultSettingsText(std::string_view runDate, const SettingValues& v
       "# commits, never consistency. true: every commit is flushed to the disk before it\n"
       "# returns (slower).\n"
       "synchronous_full = false\n"
+      "# How long, in minutes, one call of a program waits for the store while another\n"
+      "# station holds it (a posting, for example) before it reports it locked (status 84).\n"
+      "lock_wait_minutes = 10\n"
       "\n[formatting]\n"
       "# The mask of the account formatter (FQALR120) for printed account numbers.\n"
       "account_mask = " +
@@ -143,11 +148,19 @@ InstallationSettings readSettings(const std::filesystem::path& file) {
     throw SettingsError(where(file, "clock.time") + "a fixed time needs a fixed date");
 
   if (const auto* store = root["store"].as_table()) {
-    checkKeys(*store, file, "store", {"synchronous_full"});
+    checkKeys(*store, file, "store", {"synchronous_full", "lock_wait_minutes"});
     if (store->contains("synchronous_full")) {
       const auto* flag = store->get("synchronous_full")->as_boolean();
       if (!flag) throw SettingsError(where(file, "store.synchronous_full") + "takes true or false");
       settings.synchronousFull = flag->get();
+    }
+    if (store->contains("lock_wait_minutes")) {
+      const auto* minutes = store->get("lock_wait_minutes")->as_integer();
+      if (!minutes || minutes->get() < 0 || minutes->get() > kMaxLockWaitMinutes)
+        throw SettingsError(where(file, "store.lock_wait_minutes") +
+                            "takes a whole number from 0 to " +
+                            std::to_string(kMaxLockWaitMinutes));
+      settings.lockWaitMinutes = static_cast<int>(minutes->get());
     }
   }
   if (const auto* formatting = root["formatting"].as_table()) {

@@ -3,7 +3,9 @@
 //
 //   [common_area]   one key per field the module reads (see area_settings.cpp)
 //   [clock]         date = "YYYYMMDD", time = "hhmmsscc": a fixed clock (both optional)
-//   [store]         synchronous_full = true: every commit flushed to the disk
+//   [store]         synchronous_full = true: every commit flushed to the disk;
+//                   lock_wait_minutes = 10: the longest wait of one call for a store that
+//                   another station holds
 //   [formatting]    account_mask = "9999-99-99-9999": the account formatter's mask
 
 #include <filesystem>
@@ -23,6 +25,7 @@ struct InstallationSettings {
   std::optional<std::string> clockDate;
   std::optional<std::string> clockTime;
   bool synchronousFull = false;
+  int lockWaitMinutes = 10;
   std::string accountMask = "9999-99-99-9999";
 };
 

@@ -175,7 +175,9 @@ std::unique_ptr<Connection> openStore(const std::filesystem::path& path, StoreOp
   std::string error;
   std::unique_ptr<Connection> connection =
       Connection::open(path, options, error, opening == StoreOpening::kCreateIfNew);
-  if (!connection) throw StoreError(path, error);
+  if (!connection)
+    throw StoreError(path,
+                     exists ? "not a record store (" + error + "); it was left as it was" : error);
   sqlite3* db = connection->db();
   sqlite3_busy_timeout(db, kPrepareWaitMilliseconds);
 
