@@ -136,7 +136,9 @@ TEST(RecordManagerServices, OnlyAStoreIsOpenedAndOnlyANewOneIsMade) {
       EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
     }
     EXPECT_EQ(std::filesystem::exists(path), existed);
-    if (existed) EXPECT_EQ(contentsOf(path), before) << "nothing is written to it";
+    if (existed) {
+      EXPECT_EQ(contentsOf(path), before) << "nothing is written to it";
+    }
   }
 }
 

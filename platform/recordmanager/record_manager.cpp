@@ -85,6 +85,9 @@ void RecordManager::setFaultHook(FaultHook hook) {
 void RecordManager::setWriteFaultHook(WriteFaultHook hook) {
   impl_->setWriteFaultHook(std::move(hook));
 }
+uint64_t RecordManager::writeFaultsInjected() const {
+  return impl_->writeFaultsInjected();
+}
 
 RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
                           std::unique_ptr<Connection> first, uint64_t objectId, uint64_t secret,
@@ -121,11 +124,17 @@ std::optional<int16_t> RecordManager::Impl::fault(int16_t operation, std::string
   return faultHook_(operation, file);
 }
 
+uint64_t RecordManager::Impl::writeFaultsInjected() const {
+  uint64_t injected = service_ ? service_->faultsInjected : 0;
+  for (const auto& [key, connection] : clients_) injected += connection->faultsInjected;
+  return injected;
+}
+
 void RecordManager::Impl::armWriteFault(Connection& connection, std::string_view write,
-                                        std::string_view file, bool countsBegin) const {
+                                        std::string_view file) const {
   if (!writeFaultHook_) return;
   if (const auto armed = writeFaultHook_(write, file)) {
-    connection.stepsBeforeFault = std::max(armed->statement, 1) + (countsBegin ? 1 : 0);
+    connection.stepsBeforeFault = write == "end" ? 1 : std::max(armed->statement, 1) + 1;
     connection.faultEndsTransaction = armed->endsTransaction;
   }
 }
@@ -157,9 +166,8 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
     armWriteFault(*connection, "create", name);
     result = create(data, dataLength, key, keyNumber, *connection);
   } else {
-    // The end's commit is its first statement.
     if (base == kEndTransaction && connection->clientTransaction)
-      armWriteFault(*connection, "end", "", false);
+      armWriteFault(*connection, "end", "");
     result = transaction(base, *connection);
   }
   connection->noteLostTransaction();

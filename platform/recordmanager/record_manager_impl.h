@@ -33,6 +33,7 @@ class RecordManager::Impl {
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
   void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook_ = std::move(hook); }
+  uint64_t writeFaultsInjected() const;
 
  private:
   // The client's connection, opened at its first call; null when it cannot be opened.
@@ -42,9 +43,9 @@ class RecordManager::Impl {
   Connection* serviceConnection(int16_t& refusal);
   std::optional<int16_t> fault(int16_t operation, std::string_view file) const;
   // Arms the write fault the hook asks for (if any) on the connection for the write about to
-  // run; the write's begin or savepoint counts as its statement 0.
-  void armWriteFault(Connection& connection, std::string_view write, std::string_view file,
-                     bool countsBegin = true) const;
+  // run; the write's begin or savepoint counts as its statement 0, and a transaction end has
+  // only its commit.
+  void armWriteFault(Connection& connection, std::string_view write, std::string_view file) const;
 
   int16_t open(PositionBlock position, std::span<const char> path, int16_t mode,
                Connection& connection);

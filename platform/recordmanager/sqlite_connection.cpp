@@ -141,6 +141,7 @@ int Query::step() {
 }
 
 int Connection::injectFault() {
+  ++faultsInjected;
   // What SQLite does after a full disk: the whole transaction is rolled back.
   if (faultEndsTransaction && !sqlite3_get_autocommit(db_))
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -97,6 +97,7 @@ class Connection {
   // statements still to step before the one that fails, 0 when none is armed.
   int stepsBeforeFault = 0;
   bool faultEndsTransaction = false;
+  uint64_t faultsInjected = 0;
   // Answers the failure of the armed statement (ending the transaction first when asked).
   int injectFault();
 
