@@ -113,5 +113,24 @@ TEST(HostInstallation, InitRefusesAnExistingInstallationAndOpens) {
   EXPECT_THROW(Installation(dir.path() / "none"), InstallationError);
 }
 
+// A records.sqlite that is not a store (here an empty file) is refused by name and left empty:
+// only mrv init makes a store.
+TEST(HostInstallation, AStoreThatIsNotOneIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const auto root = dir.path() / "inst";
+  createInstallation(root, "20240105");
+  std::filesystem::resize_file(storePath(root), 0);
+  std::filesystem::remove(storePath(root).string() + "-wal");
+  try {
+    Installation installation(root);
+    ADD_FAILURE() << "opened";
+  } catch (const InstallationError& e) {
+    EXPECT_NE(std::string(e.what()).find(storePath(root).string() + ": an empty file"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(std::filesystem::file_size(storePath(root)), 0u);
+}
+
 }  // namespace
 }  // namespace mrv

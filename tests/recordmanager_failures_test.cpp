@@ -13,9 +13,7 @@
 namespace mrv::rm {
 namespace {
 
-using testing::Block;
-using testing::Client;
-using testing::makeSpecification;
+using namespace testing;
 
 // A 12-byte record: bytes 0-3 a unique code, 4-5 a group (duplicates), the rest text.
 constexpr uint16_t kLength = 12;
@@ -25,11 +23,8 @@ constexpr const char* kFile = "F:\\DATA\\A.DAT";
 constexpr const char* kOther = "F:\\DATA\\B.DAT";
 
 std::string record(std::string_view code, std::string_view group, std::string_view text = "") {
-  std::string r(code);
-  r += group;
-  r += text;
-  r.resize(kLength, '.');
-  return r;
+  return (std::string(code) + std::string(group) + std::string(text) + std::string(kLength, '.'))
+      .substr(0, kLength);
 }
 
 class RecordManagerFailures : public ::testing::Test {

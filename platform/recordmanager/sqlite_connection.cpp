@@ -83,9 +83,12 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
   }
   std::unique_ptr<Connection> connection(new Connection(db));
   sqlite3_busy_timeout(db, options.lockWaitMilliseconds);
+  // temp_store MEMORY: the page copies of each write's savepoint are kept in small pieces of
+  // memory, not in a sub-journal's 64 KiB buffer taken and given back at every write.
   const std::string pragmas = std::string("PRAGMA synchronous = ") +
                               (options.synchronousFull ? "FULL" : "NORMAL") +
-                              "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes);
+                              "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes) +
+                              "; PRAGMA temp_store = MEMORY";
   if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return nullptr;
