@@ -18,6 +18,16 @@ inline constexpr std::string_view kDayMovementFile = "C:\\MRV\\DATOS\\FMRVA02.DA
 
 // The prepared data root with the day's movements (made at the first call for that number).
 const std::filesystem::path& preparedPostingDay(std::size_t movements);
+
+// A day's size for this build: the sanitizer build posts about nine times slower, and takes a
+// quarter of the movements.
+constexpr std::size_t forThisBuild(std::size_t movements) {
+#if defined(__SANITIZE_ADDRESS__)
+  return movements / 4;
+#else
+  return movements;
+#endif
+}
 // Copies a data root's settings and store into the directory (made when missing).
 void copyDataRoot(const std::filesystem::path& from, const std::filesystem::path& to);
 

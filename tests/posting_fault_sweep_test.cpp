@@ -32,7 +32,7 @@ using WriteFault = rm::RecordManager::WriteFault;
 // MRV_SWEEP_MOVEMENTS=20000 MRV_SWEEP_EVERY_FAULT=1 build/mrv_tests --gtest_filter='*FaultSweep*'
 std::size_t sweepMovements() {
   const char* given = std::getenv("MRV_SWEEP_MOVEMENTS");
-  return given ? std::stoul(given) : 1000;
+  return given ? std::stoul(given) : forThisBuild(1000);
 }
 bool everyFaultInEveryMode() {
   return std::getenv("MRV_SWEEP_EVERY_FAULT") != nullptr;

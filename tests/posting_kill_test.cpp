@@ -34,7 +34,8 @@ std::vector<std::string> postingRun(const fs::path& root) {
 
 TEST(PostingKill, AKilledPostingIsPostedOnceAfterARunNeverTwice) {
   const std::size_t rounds = fromEnvironment("MRV_KILL_ROUNDS", 30);
-  const fs::path& day = preparedPostingDay(fromEnvironment("MRV_KILL_MOVEMENTS", 500));
+  const fs::path& day =
+      preparedPostingDay(fromEnvironment("MRV_KILL_MOVEMENTS", forThisBuild(500)));
   TempDir dir;
   DayStates states{canonicalDump(day, DumpScope::kPostingFiles), ""};
 

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMovements = 500;
+constexpr std::size_t kMovements = forThisBuild(500);
 constexpr std::string_view kBalanceFile = "C:\\MRV\\DATOS\\FMRVA03.DAT";
 constexpr std::string_view kLedgerFile = "C:\\MRV\\DATOS\\FMRVA07.DAT";
 
