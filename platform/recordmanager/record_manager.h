@@ -268,8 +268,8 @@ class RecordManager {
   // (removeFile) or "end" (a transaction end); file is the store name (empty for the end). A
   // fault it answers makes the write's statement number `statement` fail as an I/O error
   // (1: the first after the write's savepoint or begin; a number past its last statement
-  // fails its release or commit; an end has only its commit), and with endsTransaction the failure
-  // also ends the client's transaction, as SQLite does after a full disk.
+  // fails its release or commit; an end has only its commit), and with endsTransaction the
+  // failure also ends the client's transaction, as SQLite does after a full disk.
   struct WriteFault {
     int statement = 1;
     bool endsTransaction = false;
