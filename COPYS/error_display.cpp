@@ -9,8 +9,6 @@
 
 namespace mrv {
 
-namespace {
-
 std::string_view operationName(int operation) {
   switch (operation % 100) {
     case rm::kOpen:
@@ -56,8 +54,6 @@ std::string_view operationName(int operation) {
   }
 }
 
-}  // namespace
-
 std::string printableText(ConstBytes text) {
   std::string out;
   out.reserve(text.size());
@@ -87,14 +83,9 @@ std::optional<ErrorReport> parseErrorReport(std::string_view line) {
 }
 
 std::string runningPrograms(const Runtime& rt) {
-  const auto& stack = rt.callStack();
-  std::string out;
   // The last entry is the reporting routine itself.
-  for (std::size_t i = 0; i + 1 < stack.size(); ++i) {
-    if (!out.empty()) out += " > ";
-    out += stack[i];
-  }
-  return out.empty() ? std::string("the host") : out;
+  const std::string chain = rt.callChain(1);
+  return chain.empty() ? std::string("the host") : chain;
 }
 
 void displayError(Runtime& rt, const std::string& line) {

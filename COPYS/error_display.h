@@ -23,6 +23,8 @@ struct ErrorReport {
 };
 
 std::string formatErrorReport(const ErrorReport& report);
+// The name of a record-manager operation in a report ("get equal"); "operation" when unknown.
+std::string_view operationName(int operation);
 // Reads back a line made by formatErrorReport; nullopt for any other line.
 std::optional<ErrorReport> parseErrorReport(std::string_view line);
 

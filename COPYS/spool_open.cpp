@@ -160,10 +160,13 @@ PrintSpool::Allocation PrintSpool::takeJobNumber(Runtime& rt, CommonArea& ca,
                                                  bool& restartApplied) {
   putJobKey(counterKey_, ca.environmentCode(), 0);
   int16_t status;
+  // The counter record locked by another station is read again at once, within the bound of
+  // the whole wait.
+  LockWait lockWait(rt);
   do {
     status =
         call(rt, ca, rm::kGetEqual, control_, controlRecord_, control_.recordLength, counterKey_);
-  } while (status == rm::status::kLocked);
+  } while (status == rm::status::kLocked && lockWait.again(control_.label, "get equal"));
   if (status != rm::status::kOk) {
     report(rt, ca, control_, rm::kGetEqual, status);
     return Allocation::kEnded;

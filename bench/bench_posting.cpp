@@ -237,7 +237,7 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
   std::getline(in, line);
   std::vector<ReplayFile> files(fileCount);
   {
-    auto posted = rm::RecordManager::open(postedStore);
+    auto posted = rm::RecordManager::open(postedStore, rm::StoreOpening::kExisting);
     for (ReplayFile& file : files) {
       std::getline(in, file.name);
       if (file.name.empty()) continue;
@@ -252,7 +252,7 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
   for (RecordedCall call; operations.read(reinterpret_cast<char*>(&call), sizeof call);)
     calls.push_back(call);
 
-  auto store = rm::RecordManager::open(copyStore);
+  auto store = rm::RecordManager::open(copyStore, rm::StoreOpening::kExisting);
   std::array<char, rm::kPositionBlockSize> noPosition{};
   std::array<char, 9> owner;
   owner.fill(' ');

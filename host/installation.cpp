@@ -1,6 +1,7 @@
 #include "host/installation.h"
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -43,7 +44,7 @@ int16_t createIntegrationFile(rm::RecordManager& store) {
 }
 
 void fillStore(const fs::path& dataRoot) {
-  auto store = rm::RecordManager::open(storePath(dataRoot));
+  auto store = rm::RecordManager::open(storePath(dataRoot), rm::StoreOpening::kCreateIfNew);
   require(createCatalogFile(*store), "cannot create the file catalogue");
   for (const CatalogEntry& entry : installationCatalog())
     require(putCatalogEntry(*store, entry),
@@ -102,13 +103,14 @@ Installation::Installation(const fs::path& dataRoot) : area_(CommonArea::kSize, 
   rm::Options options;
   options.synchronousFull = settings_.synchronousFull;
   try {
-    store_ = rm::RecordManager::open(storePath(dataRoot), options);
+    store_ = rm::RecordManager::open(storePath(dataRoot), rm::StoreOpening::kExisting, options);
   } catch (const std::exception& e) {
     throw InstallationError("cannot open the record store: " + std::string(e.what()));
   }
   runtime_ = std::make_unique<Runtime>(fs::absolute(dataRoot));
   runtime_->setRecordManager(store_);
   runtime_->settings()["account_mask"] = settings_.accountMask;
+  runtime_->lockWaits().setBound(std::chrono::minutes(settings_.lockWaitMinutes));
   if (settings_.clockDate)
     runtime_->clock().fix(*settings_.clockDate, settings_.clockTime.value_or("00000000"));
   registerPrograms(*runtime_);

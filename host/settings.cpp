@@ -14,6 +14,8 @@ namespace mrv {
 
 namespace {
 
+constexpr int64_t kMaxLockWaitMinutes = 24 * 60;
+
 std::string tomlString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -62,7 +64,7 @@ std::string stringOf(std::string_view name, std::string_view takes, const toml::
   return text->get();
 }
 
-enum class ValueKind { kString, kBoolean };
+enum class ValueKind { kString, kBoolean, kWholeNumber };
 
 // A setting outside [common_area]: its place in mrv.toml, what a new mrv.toml says of it, and
 // how its value is checked and kept. A new setting is one more row.
@@ -105,6 +107,18 @@ constexpr FileSetting kFileSettings[] = {
        const auto* flag = value.as_boolean();
        if (!flag) refuse(name, "true or false", value);
        settings.synchronousFull = flag->get();
+     }},
+    {"store", "lock_wait_minutes",
+     "How long, in minutes, one call of a program waits for the store while another\n"
+     "station holds it (a posting, for example) before it reports it locked (status 84).",
+     ValueKind::kWholeNumber, false,
+     [](std::string_view) { return std::to_string(kDefaultLockWaitMinutes); },
+     [](std::string_view name, const toml::node& value, InstallationSettings& settings) {
+       const std::string takes = "a whole number from 0 to " + std::to_string(kMaxLockWaitMinutes);
+       const auto* minutes = value.as_integer();
+       if (!minutes || minutes->get() < 0 || minutes->get() > kMaxLockWaitMinutes)
+         refuse(name, takes, value);
+       settings.lockWaitMinutes = static_cast<int>(minutes->get());
      }},
     {"formatting", "account_mask",
      "The mask of the account formatter (FQALR120) for printed account numbers: one \"9\"\n"

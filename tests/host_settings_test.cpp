@@ -23,6 +23,7 @@ TEST(HostSettings, DefaultsReadBackAndFillTheCommonArea) {
   EXPECT_EQ(settings.area.at("run_date"), "20240105");
   EXPECT_FALSE(settings.clockDate);
   EXPECT_FALSE(settings.synchronousFull);
+  EXPECT_EQ(settings.lockWaitMinutes, 10);
   EXPECT_EQ(settings.accountMask, "9999-99-99-9999");
 
   std::vector<char> bytes(CommonArea::kSize, 'x');
@@ -42,19 +43,21 @@ TEST(HostSettings, DefaultsReadBackAndFillTheCommonArea) {
 
 TEST(HostSettings, ValuesAndSectionsAreRead) {
   TempDir dir;
-  const auto settings = readSettings(writeFile(dir,
-                                               "[common_area]\n"
-                                               "run_date = \"20240301\"\n"
-                                               "company = \"0002\"\n"
-                                               "client_number = 7\n"
-                                               "[clock]\ndate = \"20240301\"\ntime = \"09000000\"\n"
-                                               "[store]\nsynchronous_full = true\n"
-                                               "[formatting]\naccount_mask = \"99-99\"\n"));
+  const auto settings =
+      readSettings(writeFile(dir,
+                             "[common_area]\n"
+                             "run_date = \"20240301\"\n"
+                             "company = \"0002\"\n"
+                             "client_number = 7\n"
+                             "[clock]\ndate = \"20240301\"\ntime = \"09000000\"\n"
+                             "[store]\nsynchronous_full = true\nlock_wait_minutes = 2\n"
+                             "[formatting]\naccount_mask = \"99-99\"\n"));
   EXPECT_EQ(settings.area.at("company"), "0002");
   EXPECT_EQ(settings.area.at("client_number"), "7");
   EXPECT_EQ(settings.area.at("user"), "00000001");  // default
   EXPECT_EQ(settings.clockTime, "09000000");
   EXPECT_TRUE(settings.synchronousFull);
+  EXPECT_EQ(settings.lockWaitMinutes, 2);
   EXPECT_EQ(settings.accountMask, "99-99");
 }
 
@@ -73,6 +76,10 @@ TEST(HostSettings, BadSettingsAreRefusedByName) {
       {"[common_area]\n", "run_date"},
       {"[common_area]\nrun_date = \"20240105\"\n[clock]\ntime = \"09000000\"\n", "fixed date"},
       {"[common_area]\nrun_date = \"20240105\"\n[stores]\n", "stores"},
+      {"[common_area]\nrun_date = \"20240105\"\n[store]\nlock_wait_minutes = -1\n",
+       "takes a whole number from 0 to 1440"},
+      {"[common_area]\nrun_date = \"20240105\"\n[store]\nlock_wait_minutes = \"5\"\n",
+       "lock_wait_minutes"},
       {"[common_area\n", "mrv.toml"},
       // Dates of the calendar and times of the day only.
       {"[common_area]\nrun_date = \"20250231\"\n",
@@ -153,6 +160,25 @@ TEST(HostInstallation, InitRefusesAnExistingInstallationAndOpens) {
   EXPECT_EQ(installation.runtime().setting("account_mask"), "9999-99-99-9999");
   EXPECT_TRUE(installation.runtime().isRegistered("SQALA02"));
   EXPECT_THROW(Installation(dir.path() / "none"), InstallationError);
+}
+
+// A records.sqlite that is not a store (here an empty file) is refused by name and left empty:
+// only mrv init makes a store.
+TEST(HostInstallation, AStoreThatIsNotOneIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const auto root = dir.path() / "inst";
+  createInstallation(root, "20240105");
+  std::filesystem::resize_file(storePath(root), 0);
+  std::filesystem::remove(storePath(root).string() + "-wal");
+  try {
+    Installation installation(root);
+    ADD_FAILURE() << "opened";
+  } catch (const InstallationError& e) {
+    EXPECT_NE(std::string(e.what()).find(storePath(root).string() + ": an empty file"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(std::filesystem::file_size(storePath(root)), 0u);
 }
 
 }  // namespace

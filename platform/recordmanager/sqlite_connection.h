@@ -23,6 +23,9 @@ enum class Sql : int {
   kBeginImmediate,
   kCommit,
   kRollback,
+  kSavepoint,
+  kReleaseSavepoint,
+  kRollbackToSavepoint,
   kFindFile,
   kFileAlive,
   kInsertFile,
@@ -57,9 +60,10 @@ enum class Sql : int {
 
 class Connection {
  public:
-  // Opens a connection to the store file; null with the reason in error when it cannot.
+  // Opens a connection to the store file (making an empty one only when create is set); null
+  // with the reason in error when it cannot.
   static std::unique_ptr<Connection> open(const std::filesystem::path& path, const Options& options,
-                                          std::string& error);
+                                          std::string& error, bool create = false);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -72,12 +76,30 @@ class Connection {
 
   // The client's own transaction (19 to 21) is open on this connection.
   bool clientTransaction = false;
-  // SQLite rolled the client's transaction back by itself (after a failed write); the next
-  // end answers an I/O error.
+  // SQLite ended the client's transaction by itself after a failed write (a full disk, an I/O
+  // error): every operation on the store is refused until the client sends end or abort.
   bool clientTransactionLost = false;
+  // After an operation: when SQLite ended the client's transaction by itself, it is lost.
+  void noteLostTransaction() {
+    if (clientTransaction && sqlite3_get_autocommit(db_)) {
+      clientTransaction = false;
+      clientTransactionLost = true;
+    }
+  }
+  // A transaction of any kind is open on this connection: a write runs under a savepoint of
+  // it instead of in a transaction of its own.
+  bool inTransaction() const { return clientTransaction; }
   // Goes up at every write and transaction boundary of this connection: what it read before
   // may no longer be what it would read now.
   uint64_t epoch = 0;
+
+  // Tests: a failure armed for the current write (RecordManager::setWriteFaultHook): the
+  // statements still to step before the one that fails, 0 when none is armed.
+  int stepsBeforeFault = 0;
+  bool faultEndsTransaction = false;
+  uint64_t faultsInjected = 0;
+  // Answers the failure of the armed statement (ending the transaction first when asked).
+  int injectFault();
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
@@ -89,7 +111,8 @@ class Connection {
 // Blobs and texts are bound without copying; they must outlive the query.
 class Query {
  public:
-  Query(Connection& connection, Sql id) : statement_(connection.statement(id)) {}
+  Query(Connection& connection, Sql id)
+      : connection_(connection), statement_(connection.statement(id)) {}
   ~Query() {
     if (statement_) sqlite3_reset(statement_);
   }
@@ -107,6 +130,7 @@ class Query {
   std::string_view text(int column) const;
 
  private:
+  Connection& connection_;
   sqlite3_stmt* statement_;
   int bindError_ = SQLITE_OK;
 };
@@ -115,12 +139,11 @@ class Query {
 // key already present, 2 otherwise.
 int16_t statusFromSqlite(int resultCode);
 
-// Makes one write operation atomic. Outside the client's transaction the operation runs in a
+// Makes one write operation atomic. Inside a transaction (Connection::inTransaction) the
+// operation runs under a savepoint: when it fails, it undoes its own changes and nothing else,
+// and the transaction stays open for its client to end or abort. Outside one it runs in a
 // transaction of its own (BEGIN IMMEDIATE, so a locked store answers 84 at once rather than at
-// the first write). Inside it, operations make every check that can refuse them before their
-// first write, so a refusal leaves nothing to undo; a failure after a write (an I/O error)
-// rolls the whole client transaction back, which the next end reports. (A savepoint per
-// operation would make SQLite copy every page it touches into a sub-journal.)
+// the first write).
 class WriteScope {
  public:
   explicit WriteScope(Connection& connection) : connection_(connection) {}
@@ -134,7 +157,7 @@ class WriteScope {
  private:
   Connection& connection_;
   bool open_ = false;
-  int64_t changesAtBegin_ = 0;
+  bool savepoint_ = false;
 };
 
 // One read snapshot for several statements, unless the client's transaction already gives it.

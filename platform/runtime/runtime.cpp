@@ -104,6 +104,13 @@ int Runtime::call(std::string_view name, Items items) {
   return program->call(*this, items);
 }
 
+std::string Runtime::callChain(std::size_t leaveOut) const {
+  std::string chain;
+  for (std::size_t i = 0; i + leaveOut < active_.size(); ++i)
+    chain += (chain.empty() ? "" : " > ") + active_[i];
+  return chain;
+}
+
 Signature Runtime::signature(std::string_view name) {
   Entry& e = entryFor(name);
   if (!e.storage) e.storage = e.factory();

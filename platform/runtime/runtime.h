@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/clock.h"
+#include "platform/runtime/lock_wait.h"
 #include "platform/runtime/program.h"
 
 namespace mrv {
@@ -94,12 +95,17 @@ class Runtime {
   int callDepth() const { return static_cast<int>(active_.size()); }
   // The programs running, outermost first (upper case).
   const std::vector<std::string>& callStack() const { return active_; }
+  // The same joined by " > ", without the last leaveOut of them.
+  std::string callChain(std::size_t leaveOut = 0) const;
 
   // UpperCaseText: upper-cases the first length bytes of the text in place, in the records'
   // character set (Windows-1252, accented letters included); the result byte is "0" when done.
   char upperCaseText(std::span<char> text, std::size_t length);
   // MakeDirectory: makes the directory of a suite path (and its parents); true when it exists.
   bool makeDirectory(std::string_view suitePath);
+
+  // The bounded wait for a store that another station holds (see lock_wait.h).
+  LockWaits& lockWaits() { return lockWaits_; }
 
   Clock& clock() { return clock_; }
   std::string currentDate() const { return clock_.currentDate(); }
@@ -135,6 +141,7 @@ class Runtime {
   std::map<std::string, std::string> aliases_;  // alias key -> program key
   std::vector<std::string> active_;
   Clock clock_;
+  LockWaits lockWaits_;
   std::shared_ptr<rm::RecordManager> recordManager_;
   std::map<std::string, std::string> settings_;
   RunJournal journal_;
