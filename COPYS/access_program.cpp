@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "COPYS/error_display.h"
+#include "COPYS/file_create_table.h"
 #include "COPYS/record_manager_call.h"
+#include "platform/runtime/lock_wait.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -29,6 +32,19 @@ void putBinary32(Bytes field, uint32_t value) {
 std::string fourDigits(uint16_t value) {
   std::string text = std::to_string(value);
   return std::string(4 - std::min<std::size_t>(4, text.size()), '0') + text;
+}
+
+// The value of the record's key, from the segments the file-creation table gives the label's
+// file; the whole record when the table has no such key.
+std::string keyValueOf(std::string_view label, int keyNumber, ConstBytes record) {
+  const std::optional<FileCreateEntry> entry = findFileCreateEntry(label);
+  if (!entry || keyNumber < 0 || static_cast<std::size_t>(keyNumber) >= entry->keyCount())
+    return std::string(record.begin(), record.end());
+  std::string key;
+  for (const CreateSegment& segment : entry->key(static_cast<std::size_t>(keyNumber)).segments)
+    if (segment.position >= 1 && segment.position - 1u + segment.length <= record.size())
+      key.append(record.data() + segment.position - 1, segment.length);
+  return key;
 }
 
 // Checks a description once, when its program is made: the flow never indexes past an item.
@@ -119,6 +135,7 @@ void AccessProgram::runFileOperation(Runtime& rt, Call& c) {
     return;
   }
 
+  LockWait lockWait(rt);
   for (;;) {
     if (!fileOpen_ && openDataFile(rt, c) == OpenResult::Failed) return;
     if (description_.cleanUp && (operationWord_ == rm::kInsert || operationWord_ == rm::kUpdate))
@@ -141,15 +158,22 @@ void AccessProgram::runFileOperation(Runtime& rt, Call& c) {
         fileOpen_ = false;
         continue;
       case rm::status::kLocked:
+        // Repeated at once while the whole wait of this call stays within its bound; past it
+        // the status is reported and goes to the caller.
         if (description_.retryOnLocked == RetryOnLocked::WithoutLimit) {
-          statusWord_ = 0;
-          continue;
+          if (lockWait.again(asText(ownLabel_), operationName(operationWord_))) {
+            statusWord_ = 0;
+            continue;
+          }
+          break;
         }
-        if (retryAfterLocked(rt, c)) continue;
+        if (retryAfterLocked(rt, c, lockWait)) continue;
         break;
       case rm::status::kConflict:
         if (c.keyBufferIsRecord && operationWord_ == rm::kUpdate) {
-          // Read the record again by the same key, then repeat the update.
+          // Read the record again by the same key, then repeat the update. The repeat writes
+          // over what another station changed since this one read the record: it is told.
+          reportRepeatedUpdate(rt, c);
           (void)callRecordManager(rt, c.ca, rm::kGetEqual, positionBlock_, reReadArea_, dataLength_,
                                   c.record, keyNumberWord_);
           statusWord_ = 0;
@@ -252,11 +276,14 @@ void AccessProgram::closeDataFile(Runtime& rt, Call& c, bool mayRemove) {
   if (mayRemove && description_.deletesOnClose9999 && c.fields.keyNumberIs("9999")) {
     putText(result_, "  ");
     rt.call(description_.removeRoutine, {Item(openPath_), Item(result_)});
+    // Removed ("00") or not there ("01"); anything else leaves the file, and the caller is told.
+    if (asText(result_) != "00" && asText(result_) != "01")
+      c.fields.setStatus(kAccessFileNotRemoved);
   }
   c.fields.setKeyNumber(0);
 }
 
-bool AccessProgram::retryAfterLocked(Runtime& rt, Call& c) {
+bool AccessProgram::retryAfterLocked(Runtime& rt, Call& c, LockWait& lockWait) {
   if (std::find(std::begin(kRetriedOnLocked), std::end(kRetriedOnLocked), operationWord_) ==
       std::end(kRetriedOnLocked))
     return false;
@@ -264,6 +291,7 @@ bool AccessProgram::retryAfterLocked(Runtime& rt, Call& c) {
   if (!(asText(c.ca.accessRetryLimit()) > asText(retryCounter_))) return false;
   const std::optional<uint64_t> count = readDigits(retryCounter_);
   if (!count || *count >= 9999) return false;
+  if (!lockWait.again(asText(ownLabel_), operationName(operationWord_))) return false;
   closeDataFile(rt, c, false);
   statusWord_ = 0;
   putDigitsExact(retryCounter_, *count + 1);
@@ -282,6 +310,16 @@ void AccessProgram::cleanTextField(Runtime& rt, Call& c) {
 
 void AccessProgram::report(Runtime& rt, Call& c, int16_t operation, int16_t status) {
   reportRecordManagerError(rt, c.ca, asText(ownLabel_), operation, status, true);
+}
+
+void AccessProgram::reportRepeatedUpdate(Runtime& rt, Call& c) {
+  const std::string station = printableText(c.ca.stationCode());
+  displayError(rt, "error in " + rt.callChain() + ": file \"" + printableText(ownLabel_) +
+                       "\" update status 80: the record of key \"" +
+                       printableText(keyValueOf(asText(ownLabel_), keyNumberWord_, c.record)) +
+                       "\" was changed by another station since station " + station +
+                       " read it; it is read again and the update of station " + station +
+                       " repeated over that change");
 }
 
 void AccessProgram::refuse(Runtime& rt, Call& c, int16_t operation, int16_t status) {

@@ -30,7 +30,16 @@
 //       reported through SQALR31 under the own label
 //    1  the operation field does not hold a number the record manager takes (reported)
 //    6  the key-number or open-mode field does not hold a number (reported)
+//    2  a close with key number "9999" left the file in place: the removal routine answered
+//       neither "00" (removed) nor "01" (no such file) and reported why; every other close
+//       leaves the field as it was
 // A refused open hands the open's status to the caller (reported with operation 0).
+//
+// Status 84 (locked) is repeated at once (FMRVA09-style members also up to AccessRetryLimit
+// times) while the whole wait of the call stays within the installation's bound (LockWait);
+// past it, 84 is reported and goes to the caller. Status 80 on an update through the record as
+// key buffer re-reads the record and repeats the update, which writes over the other station's
+// change: every such repeat is reported with the file, the key and the station.
 //
 // No module libraries are loaded before a create: every routine is registered with the runtime
 // before the first call, as for the catalogue lookup.
@@ -54,10 +63,14 @@
 
 namespace mrv {
 
+class LockWait;
+
 // Status answered for a call whose file cannot be made available (see above).
 constexpr int16_t kAccessFileNotAvailable = 12;
 // Status answered for a key area shorter than the key it carries.
 constexpr int16_t kAccessKeyAreaTooShort = rm::status::kKeyBufferTooShort;
+// Status answered for a close with key number "9999" whose file could not be removed.
+constexpr int16_t kAccessFileNotRemoved = rm::status::kIoError;
 
 // One key area of the parameter list.
 struct KeyAreaDescription {
@@ -147,7 +160,8 @@ class AccessProgram : public Program {
   // Answers the status in the caller's field and reports it.
   void refuse(Runtime& rt, Call& c, int16_t operation, int16_t status);
   bool shouldCreate(const Call& c) const;
-  bool retryAfterLocked(Runtime& rt, Call& c);
+  bool retryAfterLocked(Runtime& rt, Call& c, LockWait& lockWait);
+  void reportRepeatedUpdate(Runtime& rt, Call& c);
 
   const AccessProgramDescription& description_;
   std::vector<ParamSpec> signature_;

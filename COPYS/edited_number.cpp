@@ -1,5 +1,6 @@
 #include "COPYS/edited_number.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace mrv {
@@ -38,6 +39,20 @@ std::size_t digitPositions(std::string_view body) {
     }
   }
   return count;
+}
+
+// The value of a display-digit field as the listings print it: a space is a zero digit, so a
+// field of spaces (the class codes of the day's summary movements) is zero; any other byte
+// but a digit leaves the field without a value.
+std::optional<uint64_t> printedDigits(ConstBytes field) {
+  if (field.empty() || field.size() > 18) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : field) {
+    if (c == ' ') c = '0';
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value;
 }
 
 uint64_t powerOfTen(std::size_t exponent) {
@@ -108,13 +123,13 @@ std::string editNumber(const EditForm& form, int64_t value) {
 }
 
 std::string editDigits(const EditForm& form, ConstBytes digits) {
-  const auto value = readDigits(digits);
+  const auto value = printedDigits(digits);
   if (!value) return unshownValue(form);
   return editNumber(form, static_cast<int64_t>(*value));
 }
 
 std::string editDate(const EditForm& form, ConstBytes yyyymmdd) {
-  const auto value = yyyymmdd.size() == 8 ? readDigits(yyyymmdd) : std::nullopt;
+  const auto value = yyyymmdd.size() == 8 ? printedDigits(yyyymmdd) : std::nullopt;
   if (!value) return unshownValue(form);
   const uint64_t year = *value / 10000, month = *value / 100 % 100, day = *value % 100;
   return editNumber(form, static_cast<int64_t>(day * 1'000'000 + month * 10'000 + year));

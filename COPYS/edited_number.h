@@ -17,7 +17,11 @@
 //
 // A value with more digits than the picture holds is never cut silently: the field is filled
 // with "*", unless the form keeps only its low digits on purpose (a code of which the listing
-// shows the last two digits). A field whose digits cannot be read is also filled with "*".
+// shows the last two digits).
+//
+// A display-digit field reads a space as a zero digit, so a field of spaces prints as the
+// form's zero (spaces where the form blanks a zero). A field holding any other byte but digits
+// and spaces is damaged: it fills the form with "*" rather than showing an invented number.
 
 #include <cstdint>
 #include <string>
@@ -42,11 +46,11 @@ std::string editNumber(const EditForm& form, int64_t value);
 // The field filled with "*": a value that cannot be shown in the form.
 std::string unshownValue(const EditForm& form);
 
-// Unsigned display digits (a note number, a code, hhmm) through the form; "*" when the field
-// does not hold digits only.
+// Unsigned display digits (a note number, a code, hhmm) through the form, spaces read as zeros.
 std::string editDigits(const EditForm& form, ConstBytes digits);
 
-// A date held as YYYYMMDD digits, edited as the number DDMMYYYY; "*" when not 8 digits.
+// A date held as YYYYMMDD digits, edited as the number DDMMYYYY, spaces read as zeros; "*"
+// when the field is not 8 bytes long.
 std::string editDate(const EditForm& form, ConstBytes yyyymmdd);
 
 }  // namespace mrv

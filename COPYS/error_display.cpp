@@ -4,11 +4,10 @@
 #include <regex>
 
 #include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/character_set.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
-
-namespace {
 
 std::string_view operationName(int operation) {
   switch (operation % 100) {
@@ -55,8 +54,6 @@ std::string_view operationName(int operation) {
   }
 }
 
-}  // namespace
-
 std::string printableText(ConstBytes text) {
   std::string out;
   out.reserve(text.size());
@@ -67,7 +64,10 @@ std::string printableText(ConstBytes text) {
 void appendPrintable(std::string& line, ConstBytes text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    line.push_back(byte < 0x20 || (byte >= 0x7f && byte < 0xa0) ? '?' : c);
+    if (isPrintableByte(byte))
+      appendUtf8(line, *codePointOf(byte));
+    else
+      line.push_back('?');
   }
 }
 
@@ -80,21 +80,16 @@ std::string formatErrorReport(const ErrorReport& report) {
 
 std::optional<ErrorReport> parseErrorReport(std::string_view line) {
   static const std::regex pattern(
-      R"re(^error in (.*): file "(.{8})" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
+      R"re(^error in (.*): file "(.{8,}?)" operation (-?[0-9]+) \([^)]*\) status (-?[0-9]+) \(.*\)$)re");
   std::match_results<std::string_view::const_iterator> m;
   if (!std::regex_match(line.begin(), line.end(), m, pattern)) return std::nullopt;
   return ErrorReport{m[1].str(), m[2].str(), std::stoi(m[3].str()), std::stoi(m[4].str())};
 }
 
 std::string runningPrograms(const Runtime& rt) {
-  const auto& stack = rt.callStack();
-  std::string out;
   // The last entry is the reporting routine itself.
-  for (std::size_t i = 0; i + 1 < stack.size(); ++i) {
-    if (!out.empty()) out += " > ";
-    out += stack[i];
-  }
-  return out.empty() ? std::string("the host") : out;
+  const std::string chain = rt.callChain(1);
+  return chain.empty() ? std::string("the host") : chain;
 }
 
 void displayError(Runtime& rt, const std::string& line) {

@@ -17,12 +17,14 @@ class Runtime;
 // One failed record-manager call as SQALR31 reports it.
 struct ErrorReport {
   std::string programs;  // the programs running, outermost first: "FMRVT06A > FMRVA02"
-  std::string label;     // the 8-character file label, as given
+  std::string label;     // the 8-character file label, as shown (printableText)
   int operation = 0;
   int status = 0;
 };
 
 std::string formatErrorReport(const ErrorReport& report);
+// The name of a record-manager operation in a report ("get equal"); "operation" when unknown.
+std::string_view operationName(int operation);
 // Reads back a line made by formatErrorReport; nullopt for any other line.
 std::optional<ErrorReport> parseErrorReport(std::string_view line);
 
@@ -32,8 +34,9 @@ std::string runningPrograms(const Runtime& rt);
 // Shows one line: standard error and the journal's error list.
 void displayError(Runtime& rt, const std::string& line);
 
-// Text fit for one line of a report: control characters and bytes that cannot be printed
-// become '?', so a field never breaks or hides a line.
+// Text fit for one line of a report on a UTF-8 terminal: each character of the records' set
+// (Windows-1252) as UTF-8, so "Ñ" shows as itself; control characters and the set's undefined
+// bytes become '?', so a field never breaks or hides a line.
 std::string printableText(ConstBytes text);
 // The same, appended to a line being built.
 void appendPrintable(std::string& line, ConstBytes text);

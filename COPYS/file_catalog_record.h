@@ -5,7 +5,7 @@
 //   0       8      text     label (key 0 of the catalogue)
 //   8       44     text     firstPath
 //   52      44     text     secondPath
-//   96      70     -        not read by this module
+//   96      70     -        unused (not read by this module)
 //   166     4      digits   recordLength
 //   170     4      digits   pageSize
 

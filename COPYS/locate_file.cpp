@@ -4,6 +4,7 @@
 
 #include "COPYS/record_manager_call.h"
 #include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/lock_wait.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -38,6 +39,9 @@ void FileLocator::locate(Runtime& rt, const CommonArea& ca, const AccessFields& 
 
   FileCatalogRecord record(catalogRecord_);
   uint64_t status = 0;
+  // A catalogue record locked elsewhere (84) is read again at once, within the bound of the
+  // whole wait; past it, 84 is a failure of the catalogue like any other.
+  LockWait lockWait(rt);
   for (;;) {
     putText(record.label(), asText(label));
     ca.catalogOpSave()[0] = '0';
@@ -50,7 +54,9 @@ void FileLocator::locate(Runtime& rt, const CommonArea& ca, const AccessFields& 
     std::copy_n(ca.catalogOpSave().begin() + 1, kOperationSize, fields.operation.begin());
     // A status that is not a number is a failure of the catalogue like any other.
     status = fields.statusNumber().value_or(kUnreadableCatalogue);
-    if (status != static_cast<uint64_t>(rm::status::kLocked)) break;
+    if (status != static_cast<uint64_t>(rm::status::kLocked) ||
+        !lockWait.again("SQALA02 ", "get equal"))
+      break;
   }
 
   if (status == 0) {

@@ -16,10 +16,11 @@
 //   40      30     text                          accountCode
 //   70      4      digits                        noteNumber
 //   74      1      text                          entrySide ("1" debit, "2" credit, "3" annulled)
-//   75      35     text                          conceptText (cleaned by QUITA at insert and
-//   update) 110     8      packed, 15 digits, signed     amount (hundredths) 118     8      packed,
-//   15 digits, signed     auxiliaryValue 126     4      text noteNumberCopy 130     21 RecordStamp
-//   with status byte  stamp (status byte at 145)
+//   75      35     text                          conceptText (cleaned by QUITA at insert, update)
+//   110     8      packed, 15 digits, signed     amount (hundredths)
+//   118     8      packed, 15 digits, signed     auxiliaryValue
+//   126     4      text                          noteNumberCopy
+//   130     21     RecordStamp with status byte  stamp (status byte at 145: stampStatus)
 //
 // Bytes 0-74 are the entry's identity, the value of MovementEntryKey. Every key of the file
 // allows duplicates; the segments are those of the file-creation table.

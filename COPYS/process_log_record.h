@@ -9,12 +9,12 @@
 //   42      8      YYYYMMDD   endDate ("00000000" until the log is written)
 //   50      8      hhmmsscc   endTime
 //   58      100    text       processTitle
-//   158     100    text       spaces
+//   158     100    text       reserved1 (spaces)
 //   258     4      text       companyCode
 //   262     20     text       programText (first 20 of LogProgramText; spaces for operation 6)
 //   282     8      digits     stationCode
-//   290     9      digits     "000000000"
-//   299     4      text       spaces
+//   290     9      digits     zeroes ("000000000")
+//   299     4      text       reserved2 (spaces)
 //   303     7      digits     insertCount
 //   310     7      digits     updateCount
 //   317     7      digits     deleteCount

@@ -8,10 +8,7 @@ namespace mrv {
 
 void RunFailures::report(Runtime& rt, const std::string& what) {
   ++count_;
-  // The programs running, outermost first, down to this one.
-  std::string programs;
-  for (const std::string& name : rt.callStack()) programs += (programs.empty() ? "" : " > ") + name;
-  displayError(rt, "error in " + programs + ": " + what);
+  displayError(rt, "error in " + rt.callChain() + ": " + what);
 }
 
 std::string describeMovement(const MovementRecord& m) {

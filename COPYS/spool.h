@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "COPYS/access_parameters.h"
@@ -28,6 +29,7 @@
 namespace mrv {
 
 class Runtime;
+struct ListingOutput;
 
 // Carriage codes of a print line.
 namespace carriage {
@@ -101,6 +103,8 @@ class PrintSpool {
   bool readJobRecord(Runtime& rt, CommonArea& ca);
   void choosePageSettings(CommonArea& ca) const;
   void resetLineBuffer();
+  // The run journal's entry of the job being opened, made at its first output.
+  ListingOutput& journalEntry(Runtime& rt);
 
   // CreateSpoolControlFile, CreateSpoolLineFile, CreateSpoolTextIndexFile.
   void createControlFile(Runtime& rt, CommonArea& ca);
@@ -135,6 +139,7 @@ class PrintSpool {
   std::array<char, kTextCopyNameSize> textCopyName_;
   TextFileOutput textCopy_;
   bool textCopyOpen_ = false;
+  std::optional<std::size_t> journalEntry_;  // index in the run journal's listings
   bool jobInserted_ = false;
 
   uint32_t pageNumber_ = 0;  // 6 digits, of the line buffer

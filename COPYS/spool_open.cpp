@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "COPYS/error_display.h"
 #include "COPYS/spool.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
@@ -42,6 +43,7 @@ void putPackedExact(Bytes field, uint64_t value) {
 }  // namespace
 
 void PrintSpool::openJob(Runtime& rt, CommonArea& ca, const AccessFields& callFields) {
+  journalEntry_.reset();
   if (ca.textCopySwitch() != 'N') openTextCopy(rt, ca);
   if (!locate(rt, ca, callFields, lines_)) return;
   if (!locate(rt, ca, callFields, control_)) return;
@@ -79,8 +81,18 @@ void PrintSpool::openTextCopy(Runtime& rt, CommonArea& ca) {
   }
   // A space left inside the name stays part of it; only the trailing spaces are dropped.
   if (textCopy_.open(rt, asText(textCopyName_)))
-    rt.journal().textCopies.push_back(textCopy_.path().string());
+    journalEntry(rt).textCopy = textCopy_.path().string();
   textCopyOpen_ = true;
+}
+
+ListingOutput& PrintSpool::journalEntry(Runtime& rt) {
+  std::vector<ListingOutput>& listings = rt.journal().listings;
+  if (!journalEntry_) {
+    listings.emplace_back();
+    listings.back().program = trimRight(asText(programName_));
+    journalEntry_ = listings.size() - 1;
+  }
+  return listings.at(*journalEntry_);
 }
 
 bool PrintSpool::locate(Runtime& rt, CommonArea& ca, const AccessFields& callFields,
@@ -136,10 +148,10 @@ bool PrintSpool::allocateJob(Runtime& rt, CommonArea& ca) {
       return false;
     }
     jobInserted_ = true;
-    rt.journal().spoolJobs.push_back(std::string(trimRight(asText(programName_))) + " job " +
-                                     std::string(asText(job.jobNumber())) + " environment " +
-                                     std::string(1, job.environment()) + " lines " +
-                                     std::string(trimRight(asText(lines_.path))));
+    ListingOutput& entry = journalEntry(rt);
+    entry.job = asText(job.jobNumber());
+    entry.environment = job.environment();
+    entry.lineFile = trimRight(asText(lines_.path));
     return true;
   }
 }
@@ -148,10 +160,13 @@ PrintSpool::Allocation PrintSpool::takeJobNumber(Runtime& rt, CommonArea& ca,
                                                  bool& restartApplied) {
   putJobKey(counterKey_, ca.environmentCode(), 0);
   int16_t status;
+  // The counter record locked by another station is read again at once, within the bound of
+  // the whole wait.
+  LockWait lockWait(rt);
   do {
     status =
         call(rt, ca, rm::kGetEqual, control_, controlRecord_, control_.recordLength, counterKey_);
-  } while (status == rm::status::kLocked);
+  } while (status == rm::status::kLocked && lockWait.again(control_.label, "get equal"));
   if (status != rm::status::kOk) {
     report(rt, ca, control_, rm::kGetEqual, status);
     return Allocation::kEnded;
@@ -197,11 +212,10 @@ bool PrintSpool::buildJobRecord(Runtime& rt, CommonArea& ca) {
   const auto station = readDigits(ca.stationCode());
   const auto user = readDigits(ca.userCode());
   if (!today || date.size() != 8 || !hhmm || time.size() < 4 || !station || !user) {
-    rt.journal().errors.push_back("spool job of " + std::string(trimRight(asText(programName_))) +
-                                  " not written: " + "StationCode \"" +
-                                  std::string(asText(ca.stationCode())) + "\" and UserCode \"" +
-                                  std::string(asText(ca.userCode())) +
-                                  "\" must be 8 digits (clock " + date + " " + time + ")");
+    displayError(rt, "spool job of " + std::string(trimRight(asText(programName_))) +
+                         " not written: StationCode \"" + printableText(ca.stationCode()) +
+                         "\" and UserCode \"" + printableText(ca.userCode()) +
+                         "\" must be 8 digits (clock " + date + " " + time + ")");
     return false;
   }
 

@@ -12,8 +12,8 @@
 //   22      6      digits                        voucherNumber (of the first movement)
 //   28      1      text                          movementStatus (stamp status byte of it, "1")
 //   29      1      text                          entrySide (of the first movement)
-//   30      3      digits                        currencyCode (a later foreign currency replaces
-//   it) 33      21     RecordStamp with status byte  stamp
+//   30      3      digits                        currencyCode (a later foreign one replaces it)
+//   33      21     RecordStamp with status byte  stamp
 //
 //   KEY  NAME           SEGMENTS  LENGTH
 //   0    VoucherDayKey  1:22      22 (bytes 0-21, unique)

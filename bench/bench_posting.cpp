@@ -270,9 +270,7 @@ void list(const fs::path& root, const fs::path& figuresFile) {
   callWithArguments(rt, inst.area(), "FMRVT03A", every);
   const double seconds = secondsSince(start);
   throwOnErrors(rt, "the consistency listing");
-  // The job's entry names its line file last: "FMRVT03A job N environment E lines PATH".
-  const std::string& job = rt.journal().spoolJobs.at(0);
-  const auto lineFile = inst.store().fileInfo(job.substr(job.rfind(" lines ") + 7));
+  const auto lineFile = inst.store().fileInfo(rt.journal().listings.at(0).lineFile);
   std::ofstream(figuresFile) << seconds << " " << (lineFile ? lineFile->recordCount : 0) << "\n";
 }
 
@@ -297,7 +295,7 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
   std::getline(in, line);
   std::vector<ReplayFile> files(fileCount);
   {
-    auto posted = rm::RecordManager::open(postedStore);
+    auto posted = rm::RecordManager::open(postedStore, rm::StoreOpening::kExisting);
     for (ReplayFile& file : files) {
       std::getline(in, file.name);
       if (file.name.empty()) continue;
@@ -312,7 +310,7 @@ void replay(const fs::path& postedStore, const fs::path& copyStore, const fs::pa
   for (RecordedCall call; operations.read(reinterpret_cast<char*>(&call), sizeof call);)
     calls.push_back(call);
 
-  auto store = rm::RecordManager::open(copyStore);
+  auto store = rm::RecordManager::open(copyStore, rm::StoreOpening::kExisting);
   std::array<char, rm::kPositionBlockSize> noPosition{};
   std::array<char, 9> owner;
   owner.fill(' ');

@@ -134,7 +134,7 @@ struct Ours {
   explicit Ours(const std::filesystem::path& store) {
     Options options;
     options.cacheKilobytes = kCacheKilobytes;
-    manager = RecordManager::open(store, options);
+    manager = RecordManager::open(store, StoreOpening::kCreateIfNew, options);
     std::string spec = encodeFileSpecification(movementSpecification());
     std::string path = kPath;
     uint16_t length = static_cast<uint16_t>(spec.size());

@@ -1,8 +1,11 @@
 #include "host/area_settings.h"
 
 #include <charconv>
+#include <optional>
 
 #include "host/catalog_defaults.h"
+#include "platform/runtime/character_set.h"
+#include "platform/runtime/clock.h"
 
 namespace mrv {
 
@@ -101,7 +104,7 @@ std::string describe(const AreaSetting& s, std::size_t width) {
     case F::kDigits:
       return "exactly " + std::to_string(width) + " digits";
     case F::kDate:
-      return "a date YYYYMMDD";
+      return "a date YYYYMMDD of the calendar";
     case F::kBinary16:
       return "a number from 0 to 65535";
   }
@@ -112,13 +115,6 @@ bool allDigits(std::string_view v) {
   for (char c : v)
     if (c < '0' || c > '9') return false;
   return true;
-}
-
-bool plausibleDate(std::string_view v) {
-  if (v.size() != 8 || !allDigits(v)) return false;
-  const int month = (v[4] - '0') * 10 + (v[5] - '0');
-  const int day = (v[6] - '0') * 10 + (v[7] - '0');
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 }  // namespace
@@ -135,23 +131,29 @@ const AreaSetting* findAreaSetting(std::string_view key) {
 
 void putAreaSetting(const CommonArea& ca, const AreaSetting& s, std::string_view value) {
   const Bytes field = s.field(ca);
+  const std::string name = "setting " + std::string(s.key);
   const auto refuse = [&] {
-    throw SettingsError("setting " + std::string(s.key) + " takes " + describe(s, field.size()) +
-                        ", not \"" + std::string(value) + "\"");
+    throw SettingsError(name + " takes " + describe(s, field.size()) + ", not " +
+                        shownValue(value));
   };
   switch (s.format) {
-    case F::kText:
-      if (value.size() > field.size()) refuse();
-      for (char c : value)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) refuse();
-      putText(field, value);
+    case F::kText: {
+      const SingleByteText text = toSingleByte(value);
+      if (!text.ok()) throw SettingsError(name + ": " + text.problem);
+      if (const auto control = controlCharacterIn(text.bytes))
+        throw SettingsError(name + " holds " + *control + "; it takes text without them");
+      if (text.bytes.size() > field.size())
+        throw SettingsError(name + " takes " + describe(s, field.size()) + ", not " +
+                            std::to_string(text.bytes.size()) + ": " + shownValue(value));
+      putText(field, text.bytes);
       return;
+    }
     case F::kDigits:
       if (value.size() != field.size() || !allDigits(value)) refuse();
       putText(field, value);
       return;
     case F::kDate:
-      if (!plausibleDate(value)) refuse();
+      if (!isCalendarDate(value)) refuse();
       putText(field, value);
       return;
     case F::kBinary16: {

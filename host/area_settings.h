@@ -18,9 +18,9 @@ class SettingsError : public std::runtime_error {
 };
 
 enum class SettingFormat {
-  kText,      // characters, space-filled; no control characters
+  kText,      // characters of the records' set (given as UTF-8), space-filled; no controls
   kDigits,    // exactly as many digits as the field is wide
-  kDate,      // YYYYMMDD
+  kDate,      // YYYYMMDD, a day of the calendar
   kBinary16,  // a number 0-65535, stored as 2-byte binary
 };
 

@@ -8,10 +8,11 @@ namespace mrv {
 namespace {
 
 void printJson(std::ostream& out, const CallOptions& options, const CallResult& result,
-               const RunJournal& journal) {
+               const ProgramOutcome& outcome, std::size_t errorsReported) {
   out << "{\"program\": " << jsonString(options.program)
       << ", \"return_code\": " << result.outcome.returnCode
       << ", \"ended_by_end_run\": " << (result.outcome.endedByEndRun ? "true" : "false")
+      << ", \"run_result\": " << jsonString(displayBytes(ConstBytes(&outcome.runResult, 1)))
       << ", \"items\": [";
   for (std::size_t i = 0; i < result.items.size(); ++i) {
     const CalledItem& item = result.items[i];
@@ -20,10 +21,8 @@ void printJson(std::ostream& out, const CallOptions& options, const CallResult& 
         << ", \"text\": " << jsonString(displayBytes(item.bytes)) << ", \"hex\": \""
         << hexBytes(item.bytes) << "\"}";
   }
-  out << "], \"errors\": [";
-  for (std::size_t i = 0; i < journal.errors.size(); ++i)
-    out << (i ? ", " : "") << jsonString(journal.errors[i]);
-  out << "]}\n";
+  // The errors themselves were shown on standard error.
+  out << "], \"errors_reported\": " << errorsReported << "}\n";
 }
 
 }  // namespace
@@ -33,15 +32,17 @@ int callCommand(const CallOptions& options, std::ostream& out) {
   Runtime& rt = installation->runtime();
   const CallResult result =
       callWithArguments(rt, installation->area(), options.program, options.items);
+  const ProgramOutcome outcome{options.program, result.outcome,
+                               installation->commonArea().runResult()};
+  const std::size_t errors = rt.journal().errors.size();
   if (options.json) {
-    printJson(out, options, result, rt.journal());
+    printJson(out, options, result, outcome, errors);
   } else {
-    out << options.program << ": return code " << result.outcome.returnCode
-        << (result.outcome.endedByEndRun ? " (the run was ended by EndRun)" : "") << "\n";
+    printOutcome(out, outcome);
     printItems(out, result);
-    if (!rt.journal().errors.empty()) printJournal(out, rt.journal());
+    if (errors > 0) out << "errors reported: " << errors << " (shown on standard error)\n";
   }
-  return result.outcome.endedByEndRun || !rt.journal().errors.empty() ? kExitRunFailed : kExitOk;
+  return exitStatusOf(std::span(&outcome, 1), errors);
 }
 
 }  // namespace mrv

@@ -2,13 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <iostream>
+#include <optional>
 
 #include "host/area_settings.h"
 #include "host/commands.h"
 #include "host/installation.h"
 #include "host/program_call.h"
 #include "modules/master_data_loader.h"
+#include "platform/runtime/character_set.h"
 
 namespace mrv {
 
@@ -29,6 +32,47 @@ std::string fieldsText() {
   return text;
 }
 
+constexpr std::string_view kCommands = "init, call, run, load, gen, programs";
+
+// The first argument that is neither an option nor the value of --data: the command given.
+std::optional<std::string> commandWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--data") {
+      ++i;
+      continue;
+    }
+    if (!argument.starts_with("-")) return std::string(argument);
+  }
+  return std::nullopt;
+}
+
+// One line for a command line the parser refused: what was wrong and where help is.
+std::string usageLine(CLI::App& app, const CLI::ParseError& e, int argc, char** argv) {
+  const std::vector<CLI::App*> given = app.get_subcommands();
+  if (given.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) {
+    if (const auto word = commandWord(argc, argv))
+      return "unknown command " + shownValue(*word) + " (the commands are " +
+             std::string(kCommands) + "); mrv --help explains them";
+    return "a command is required (" + std::string(kCommands) + "); mrv --help explains them";
+  }
+  std::string what = e.what();
+  // "Could not convert" reads "could not convert" after "mrv: "; a name ("FILE") stays.
+  if (what.size() > 1 && std::islower(static_cast<unsigned char>(what[1])))
+    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+  const std::string command = given.empty() ? "mrv" : "mrv " + given.back()->get_name();
+  return what + "; " + command + " --help explains the command";
+}
+
+// The installation's directory: --data before or after the command, or MRV_DATA.
+std::filesystem::path dataRootOf(const std::string& given) {
+  if (given.empty())
+    throw UsageError(
+        "give the installation with --data DIR (or MRV_DATA=DIR); mrv --help "
+        "explains it");
+  return given;
+}
+
 }  // namespace
 
 int runMrv(int argc, char** argv) {
@@ -36,14 +80,19 @@ int runMrv(int argc, char** argv) {
       "mrv: the host of the trust-fund module: makes installations, loads data and "
       "calls or runs the module's programs on them."};
   app.require_subcommand(1);
+  // --data is taken anywhere on the line, also after the command.
+  app.fallthrough();
   app.footer(
       "Examples:\n"
-      "  mrv init /tmp/x\n"
+      "  mrv init /tmp/x --demo\n"
+      "  mrv --data /tmp/x run FMRVT199A '' S R R N -- FMRVT06A\n"
       "  mrv --data /tmp/x call SQALA02 00005 'FMRVA02 ' '' 0000 00r\n"
-      "  mrv --data /tmp/x run FMRVR25\n"
+      "  mrv programs\n"
       "Run mrv COMMAND --help for the options of a command.");
   std::string dataRoot;
-  app.add_option("--data", dataRoot, "the data root of the installation (made by mrv init)");
+  app.add_option("--data", dataRoot,
+                 "the data root of the installation (made by mrv init); anywhere on the line")
+      ->envname("MRV_DATA");
 
   CLI::App* init = app.add_subcommand("init", "make a new installation in DIR");
   std::string initDir;
@@ -67,7 +116,7 @@ int runMrv(int argc, char** argv) {
       ->required();
   call->add_option("ITEM", callOptions.items,
                    "the items after the common area, in the order of the program's list: text "
-                   "(padded with spaces to the item's size), hex:4142 or @FILE");
+                   "(UTF-8, padded with spaces to the item's size), hex:4142 or @FILE");
   call->add_flag("--json", callOptions.json, "print the items and the return code as JSON");
   call->add_option("--set", callOptions.sets, "FIELD=VALUE: a common-area field for this call")
       ->type_name("FIELD=VALUE")
@@ -75,8 +124,9 @@ int runMrv(int argc, char** argv) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   call->footer(
-      "Prints every item after the call (printable text as it is, other bytes as \\xHH) and\n"
-      "the return code. Put -- before items that begin with '-'.\n"
+      "Prints the return code, the RunResult the program left and every item after the call\n"
+      "(printable text as it is, other bytes as \\xHH); the exit status is that of mrv run.\n"
+      "Put -- before items that begin with '-'.\n"
       "Fields for --set:" +
       fieldsText() +
       "\n"
@@ -91,20 +141,29 @@ int runMrv(int argc, char** argv) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   run->prefix_command();
+  run->fallthrough(false);
   run->footer(
-      "Usage: mrv --data DIR run [--set FIELD=VALUE] NAME [ARG...] [-- NAME [ARG...] ...]\n"
-      "Runs each program in turn with one common area and one set of program storages,\n"
-      "then prints the RunResult of each run, the spool jobs and text copies written and\n"
-      "every error reported. A run ended by EndRun stops the session. The exit status is\n"
-      "1 when a run was ended by EndRun or an error was reported.\n"
-      "Example: mrv --data /tmp/x run FMRVT06A -- FMRVT28A");
+      "Usage: mrv --data DIR run [--set FIELD=VALUE] NAME [ITEM...] [-- NAME [ITEM...] ...]\n"
+      "Checks every call against its program's list, then runs each program in turn with one\n"
+      "common area and one set of program storages, and prints each program's return code and\n"
+      "the RunResult it left with what it means, every listing with its spool job and text\n"
+      "copy, and the number of errors reported (each shown once, on standard error). A run\n"
+      "ended by EndRun stops the session. mrv programs lists the programs a user runs with\n"
+      "their items and RunResults; mrv run NAME --help shows one.\n"
+      "Exit status:\n" +
+      exitStatusTable() +
+      "Example: mrv --data /tmp/x run FMRVT199A '' S R R N -- FMRVT06A -- FMRVT28A X ' ' ' ' 000 "
+      "202503");
 
   CLI::App* load = app.add_subcommand("load", "load a CSV file of master data or operations");
   std::string kind, csv;
   load->add_option("KIND", kind, "what the file holds")->required();
   load->add_option("FILE", csv, "the CSV file, with a header line naming the columns")->required();
   load->footer("Kinds:" + loadKindsText() +
-               "\nA file with a bad line loads nothing; the message names the line.\n"
+               "\nThe file is UTF-8; text is kept in the records' character set, " +
+               std::string(kCharacterSetName) +
+               ", and a character outside it is refused. A file with a bad line loads nothing;\n"
+               "the message names the line and the column.\n"
                "Example: mrv --data /tmp/x load movements day.csv");
 
   CLI::App* gen =
@@ -121,27 +180,46 @@ int runMrv(int argc, char** argv) {
   gen->add_option("--as", genOptions.kind, "load them as \"operations\" or \"movements\"")
       ->check(CLI::IsMember({"operations", "movements"}))
       ->capture_default_str();
-  gen->footer("Example: mrv --data /tmp/x gen --entries 100000 --as movements");
+  gen->footer(
+      "Accounts the chart holds already are kept, so a second gen adds another day's\n"
+      "entries beside the first.\n"
+      "Example: mrv --data /tmp/x gen --entries 100000 --as movements");
 
-  CLI11_PARSE(app, argc, argv);
+  CLI::App* programs = app.add_subcommand(
+      "programs", "list the programs a user runs, their items and an example of each");
 
-  const auto needData = [&] {
-    if (dataRoot.empty()) throw InstallationError("give the installation with --data DIR");
-    return std::filesystem::path(dataRoot);
-  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, std::cout, std::cerr) == 0 ? kExitOk : kExitUsage;
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, std::cout, std::cerr) == 0 ? kExitOk : kExitUsage;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "mrv: " << usageLine(app, e, argc, argv) << "\n";
+    return kExitUsage;
+  }
+
   try {
     if (init->parsed())
       return initCommand(
           initDir, demo,
           demoDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(demoDir),
           std::cout);
+    if (programs->parsed()) return programsCommand(std::cout);
     if (call->parsed()) {
-      callOptions.dataRoot = needData();
+      callOptions.dataRoot = dataRootOf(dataRoot);
       return callCommand(callOptions, std::cout);
     }
-    if (run->parsed()) return runCommand(needData(), run->remaining(), runSets, std::cout);
-    if (load->parsed()) return loadCommand(needData(), kind, csv, std::cout);
-    if (gen->parsed()) return genCommand(needData(), genOptions, std::cout);
+    if (run->parsed()) {
+      RunRequest request = parseRunArguments(run->remaining());
+      if (request.helpProgram) return programHelpCommand(*request.helpProgram, std::cout);
+      if (request.dataRoot && !dataRoot.empty() && *request.dataRoot != dataRoot)
+        throw UsageError("--data is given twice; mrv run --help explains the command");
+      request.sets.insert(request.sets.begin(), runSets.begin(), runSets.end());
+      return runCommand(dataRootOf(request.dataRoot.value_or(dataRoot)), request, std::cout);
+    }
+    if (load->parsed()) return loadCommand(dataRootOf(dataRoot), kind, csv, std::cout);
+    if (gen->parsed()) return genCommand(dataRootOf(dataRoot), genOptions, std::cout);
   } catch (const std::exception& e) {
     std::cerr << "mrv: " << e.what() << "\n";
     return kExitUsage;

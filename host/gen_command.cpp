@@ -8,10 +8,11 @@ int genCommand(const std::filesystem::path& dataRoot, GenOptions options, std::o
   Installation installation(dataRoot);
   CommonArea ca = installation.commonArea();
   options.day.companyCode = std::string(asText(ca.companyCode()));
-  const std::size_t count =
+  const LoadedDay loaded =
       generateAndLoadDay(installation.runtime(), ca, options.day, options.kind);
-  out << "generated and loaded " << count << " " << options.kind << " of " << options.day.date
-      << " (seed " << options.day.seed << ", " << options.day.accounts << " accounts)\n";
+  out << "generated and loaded " << loaded.entries << " " << options.kind << " of "
+      << options.day.date << " (seed " << options.day.seed << ", " << options.day.accounts
+      << " accounts, " << loaded.newAccounts << " of them new to the chart)\n";
   return installation.runtime().journal().errors.empty() ? kExitOk : kExitRunFailed;
 }
 

@@ -1,11 +1,13 @@
 #include "host/installation.h"
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "host/catalog_defaults.h"
+#include "host/company_names.h"
 #include "modules/modules.h"
 #include "platform/recordmanager/record_manager.h"
 #include "programa/entry_points.h"
@@ -42,7 +44,7 @@ int16_t createIntegrationFile(rm::RecordManager& store) {
 }
 
 void fillStore(const fs::path& dataRoot) {
-  auto store = rm::RecordManager::open(storePath(dataRoot));
+  auto store = rm::RecordManager::open(storePath(dataRoot), rm::StoreOpening::kCreateIfNew);
   require(createCatalogFile(*store), "cannot create the file catalogue");
   for (const CatalogEntry& entry : installationCatalog())
     require(putCatalogEntry(*store, entry),
@@ -101,21 +103,31 @@ Installation::Installation(const fs::path& dataRoot) : area_(CommonArea::kSize, 
   rm::Options options;
   options.synchronousFull = settings_.synchronousFull;
   try {
-    store_ = rm::RecordManager::open(storePath(dataRoot), options);
+    store_ = rm::RecordManager::open(storePath(dataRoot), rm::StoreOpening::kExisting, options);
   } catch (const std::exception& e) {
     throw InstallationError("cannot open the record store: " + std::string(e.what()));
   }
   runtime_ = std::make_unique<Runtime>(fs::absolute(dataRoot));
   runtime_->setRecordManager(store_);
   runtime_->settings()["account_mask"] = settings_.accountMask;
+  runtime_->lockWaits().setBound(std::chrono::minutes(settings_.lockWaitMinutes));
   if (settings_.clockDate)
     runtime_->clock().fix(*settings_.clockDate, settings_.clockTime.value_or("00000000"));
-  registerSuiteRoutines(*runtime_);
-  registerOtherModules(*runtime_);
-  registerModuleLibrary(*runtime_);
+  registerPrograms(*runtime_);
   resetCommonArea();
 }
 
+void registerPrograms(Runtime& rt) {
+  registerSuiteRoutines(rt);
+  registerOtherModules(rt);
+  registerModuleLibrary(rt);
+}
+
 Installation::~Installation() = default;
+
+void Installation::resetCommonArea() {
+  fillCommonArea(settings_, commonArea());
+  takeEntityNameFromCompanies(*store_, commonArea());
+}
 
 }  // namespace mrv

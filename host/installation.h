@@ -32,6 +32,10 @@ std::filesystem::path storePath(const std::filesystem::path& dataRoot);
 void createInstallation(const std::filesystem::path& dataRoot, std::string_view runDate,
                         const SettingValues& settings = {});
 
+// Registers every program an installation runs: the suite's routines, the other modules'
+// programs and the module's library.
+void registerPrograms(Runtime& rt);
+
 class Installation {
  public:
   // Opens the installation at the data root: reads mrv.toml, opens the store and registers
@@ -49,8 +53,9 @@ class Installation {
   // The common area handed to every program of a session.
   CommonArea commonArea() { return CommonArea(area_); }
   Bytes area() { return area_; }
-  // Fills the common area again from the settings (after an override, or between runs).
-  void resetCommonArea() { fillCommonArea(settings_, commonArea()); }
+  // Fills the common area again from the settings (after an override, or between runs), and
+  // its entity names from the companies file when it holds the company.
+  void resetCommonArea();
 
  private:
   InstallationSettings settings_;

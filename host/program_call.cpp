@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "COPYS/common_area.h"
+#include "host/program_guide.h"
+#include "platform/runtime/character_set.h"
 
 namespace mrv {
 
@@ -40,6 +42,14 @@ std::vector<char> readWholeFile(std::string_view file, std::string_view name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<char> singleByteItem(std::string_view text, std::string_view name) {
+  const SingleByteText converted = toSingleByte(text);
+  if (!converted.ok())
+    throw ItemError("item " + std::string(name) + ": " + converted.problem +
+                    "; give its bytes with hex:");
+  return {converted.bytes.begin(), converted.bytes.end()};
+}
+
 }  // namespace
 
 std::vector<char> itemFromArgument(const ParamSpec& spec, std::string_view argument) {
@@ -49,7 +59,7 @@ std::vector<char> itemFromArgument(const ParamSpec& spec, std::string_view argum
   else if (argument.starts_with("@"))
     bytes = readWholeFile(argument.substr(1), spec.name);
   else
-    bytes.assign(argument.begin(), argument.end());
+    bytes = singleByteItem(argument, spec.name);
   if (bytes.size() > spec.size && !spec.atLeast)
     throw ItemError("item " + std::string(spec.name) + " takes at most " +
                     std::to_string(spec.size) + " bytes, " + std::to_string(bytes.size()) +
@@ -68,26 +78,48 @@ std::string describeItems(Signature signature) {
   return out.empty() ? "no items" : out;
 }
 
-CallResult callWithArguments(Runtime& rt, Bytes area, std::string_view name,
-                             const std::vector<std::string>& arguments) {
-  const Signature signature = rt.signature(name);
-  const bool withArea = takesCommonArea(signature);
-  const std::size_t expected = signature.size() - (withArea ? 1 : 0);
+PreparedCall prepareCall(Runtime& rt, std::string_view name,
+                         const std::vector<std::string>& arguments) {
+  const ProgramGuide* guide = findProgramGuide(name);
+  Signature signature;
+  try {
+    signature = rt.signature(name);
+  } catch (const CallError& e) {
+    throw CallError(std::string(e.what()) + "; the programs a user runs are " + guideNames() +
+                    " (mrv programs explains them)");
+  }
+  PreparedCall call{std::string(name), takesCommonArea(signature), {}};
+  const std::size_t expected = signature.size() - (call.withArea ? 1 : 0);
   if (arguments.size() != expected)
     throw ItemError(std::string(name) + " takes " + std::to_string(expected) + " item" +
-                    (expected == 1 ? "" : "s") + (withArea ? " after the common area" : "") + ", " +
-                    std::to_string(arguments.size()) + " given: " + describeItems(signature));
-
-  CallResult result;
+                    (expected == 1 ? "" : "s") + (call.withArea ? " after the common area" : "") +
+                    ", " + std::to_string(arguments.size()) + " given: " +
+                    (guide ? parameterSummary(*guide, signature) + "; mrv run " +
+                                 std::string(guide->name) + " --help explains them"
+                           : describeItems(signature)));
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const ParamSpec& spec = signature[i + (withArea ? 1 : 0)];
-    result.items.push_back({std::string(spec.name), itemFromArgument(spec, arguments[i])});
+    const ParamSpec& spec = signature[i + (call.withArea ? 1 : 0)];
+    call.items.push_back({std::string(spec.name), itemFromArgument(spec, arguments[i])});
   }
+  return call;
+}
+
+CallResult runPreparedCall(Runtime& rt, Bytes area, PreparedCall call) {
+  CallResult result;
+  result.items = std::move(call.items);
   std::vector<Item> items;
-  if (withArea) items.push_back(area);
+  if (call.withArea) {
+    CommonArea(area).runResult() = ' ';
+    items.push_back(area);
+  }
   for (CalledItem& item : result.items) items.push_back(item.bytes);
-  result.outcome = rt.runMain(name, Items(items));
+  result.outcome = rt.runMain(call.program, Items(items));
   return result;
+}
+
+CallResult callWithArguments(Runtime& rt, Bytes area, std::string_view name,
+                             const std::vector<std::string>& arguments) {
+  return runPreparedCall(rt, area, prepareCall(rt, name, arguments));
 }
 
 std::string displayBytes(ConstBytes bytes) {
@@ -95,8 +127,8 @@ std::string displayBytes(ConstBytes bytes) {
   std::string out;
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
+    if (isPrintableByte(byte)) {
+      appendUtf8(out, *codePointOf(byte));
     } else {
       out += "\\x";
       out += kDigits[byte >> 4];

@@ -1,15 +1,27 @@
 #include "host/report_format.h"
 
 #include <cstdio>
-#include <vector>
+
+#include "host/program_guide.h"
+#include "platform/runtime/character_set.h"
 
 namespace mrv {
 
 namespace {
 
-void printList(std::ostream& out, std::string_view title, const std::vector<std::string>& lines) {
-  out << title << " (" << lines.size() << ")" << (lines.empty() ? ": none\n" : ":\n");
-  for (const std::string& line : lines) out << "  " << line << "\n";
+void printListing(std::ostream& out, const ListingOutput& listing) {
+  const ProgramGuide* guide = findListingGuide(listing.program);
+  out << "  " << listing.program;
+  if (guide) out << " (" << guide->listing << ")";
+  if (listing.job.empty())
+    out << ": no spool job\n";
+  else
+    out << ": spool job " << listing.job << ", environment " << listing.environment
+        << ", line file " << listing.lineFile << "\n";
+  if (listing.textCopy.empty())
+    out << "    no text copy\n";
+  else
+    out << "    text copy " << listing.textCopy << "\n";
 }
 
 }  // namespace
@@ -25,25 +37,45 @@ void printItems(std::ostream& out, const CallResult& result) {
   }
 }
 
+void printOutcome(std::ostream& out, const ProgramOutcome& program) {
+  out << program.program << ": return code " << program.outcome.returnCode
+      << (program.outcome.endedByEndRun ? ", ended by EndRun" : "");
+  const RunResultMeaning meaning = runResultMeaning(program.program, program.runResult);
+  if (program.runResult != ' ')
+    out << ", RunResult \"" << displayBytes(ConstBytes(&program.runResult, 1))
+        << "\": " << meaning.words;
+  else if (meaning.notDone && !program.outcome.endedByEndRun)
+    out << ", RunResult " << meaning.words;
+  out << "\n";
+}
+
 void printJournal(std::ostream& out, const RunJournal& journal) {
-  printList(out, "spool jobs", journal.spoolJobs);
-  printList(out, "text copies", journal.textCopies);
-  printList(out, "errors", journal.errors);
+  out << "listings (" << journal.listings.size() << ")"
+      << (journal.listings.empty() ? ": none\n" : ":\n");
+  for (const ListingOutput& listing : journal.listings) printListing(out, listing);
+  out << "errors reported: ";
+  if (journal.errors.empty())
+    out << "none\n";
+  else
+    out << journal.errors.size() << " (shown on standard error)\n";
 }
 
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const std::optional<char32_t> codePoint = decodeUtf8(text, at);
+    if (!codePoint) {
+      out += "\\ufffd";
+    } else if (*codePoint == '"' || *codePoint == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte >= 0x7f) {
+      out += static_cast<char>(*codePoint);
+    } else if (*codePoint < 0x20 || *codePoint == 0x7f) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(*codePoint));
       out += escape;
     } else {
-      out += c;
+      out.append(text.substr(start, at - start));
     }
   }
   return out + "\"";

@@ -1,19 +1,26 @@
 #pragma once
-// How mrv shows what a call or a run left: items, the run's journal, JSON strings.
+// How mrv shows what a call or a run left: items, each program's outcome, the listings of the
+// run, JSON strings.
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "host/exit_status.h"
 #include "host/program_call.h"
 
 namespace mrv {
 
 // The items after a call, one a line: name, size and the bytes between quotes.
 void printItems(std::ostream& out, const CallResult& result);
-// The spool jobs, text copies and errors of the journal, each list with its count.
+// One line for a program that ran: its return code, EndRun, and the RunResult it left with
+// what it means for that program.
+void printOutcome(std::ostream& out, const ProgramOutcome& program);
+// The listings of the journal, each spool job with its listing's title, its line file and its
+// text copy; then the number of errors reported (each was shown once, on standard error).
 void printJournal(std::ostream& out, const RunJournal& journal);
 
+// A JSON string of UTF-8 text: control characters escaped, a byte that is not UTF-8 as U+FFFD.
 std::string jsonString(std::string_view text);
 
 }  // namespace mrv

@@ -36,11 +36,14 @@ RunProgress::RunProgress(Installation& installation) : installation_(installatio
     count(operation);
     return std::optional<int16_t>();
   });
+  installation_.runtime().lockWaits().setObserver(
+      [this](const LockWaits::Waiting& waiting) { showWait(waiting); });
 }
 
 RunProgress::~RunProgress() {
   if (!active_) return;
   installation_.store().setFaultHook(nullptr);
+  installation_.runtime().lockWaits().setObserver(nullptr);
   clear();
 }
 
@@ -66,6 +69,25 @@ void RunProgress::show() {
   std::fprintf(stderr, "\r\033[K%llu records read, %llu written (%llds)",
                static_cast<unsigned long long>(reads_), static_cast<unsigned long long>(writes_),
                static_cast<long long>(seconds));
+  std::fflush(stderr);
+}
+
+void RunProgress::showWait(const LockWaits::Waiting& waiting) {
+  if (waiting.over) {
+    clear();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (shown_ && now - lastShown_ < kInterval) return;
+  lastShown_ = now;
+  shown_ = true;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waiting.waited).count();
+  std::fprintf(
+      stderr,
+      "\r\033[K%s waits for the record store, held by another station: file \"%.*s\" %.*s (%llds)",
+      waiting.programs.c_str(), static_cast<int>(waiting.file.size()), waiting.file.data(),
+      static_cast<int>(waiting.operation.size()), waiting.operation.data(),
+      static_cast<long long>(seconds));
   std::fflush(stderr);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Progress of a long run on standard error: the records read and written so far, counted at
-// the record manager and shown at most a few times a second, only when standard error is a
-// terminal.
+// the record manager, and while a call waits for a store that another station holds, what it
+// waits for and for how long; shown at most a few times a second, only when standard error is
+// a terminal.
 
 #include <chrono>
 #include <cstdint>
+
+#include "platform/runtime/lock_wait.h"
 
 namespace mrv {
 
@@ -24,6 +27,7 @@ class RunProgress {
  private:
   void count(int16_t operation);
   void show();
+  void showWait(const LockWaits::Waiting& waiting);
 
   Installation& installation_;
   bool active_ = false;

@@ -10,7 +10,8 @@
 
 namespace mrv {
 
-// Opens the installation and applies FIELD=VALUE overrides to its common area.
+// Opens the installation and applies FIELD=VALUE overrides to its common area; an override
+// of an entity name wins over the companies file.
 std::unique_ptr<Installation> openSession(const std::filesystem::path& dataRoot,
                                           const std::vector<std::string>& sets);
 

@@ -2,12 +2,19 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "modules/account_formatter.h"
+#include "platform/runtime/character_set.h"
+#include "platform/runtime/clock.h"
 
 namespace mrv {
 
 namespace {
+
+constexpr int64_t kMaxLockWaitMinutes = 24 * 60;
 
 std::string tomlString(std::string_view text) {
   std::string out = "\"";
@@ -41,19 +48,110 @@ void checkKeys(const toml::table& table, const std::filesystem::path& file,
     for (auto k : known) found = found || key.str() == k;
     if (!found)
       throw SettingsError(file.string() + ": unknown setting [" + std::string(section) + "] " +
-                          std::string(key.str()));
+                          shownValue(key.str()));
   }
 }
 
-std::optional<std::string> clockValue(const toml::table* clock, std::string_view key,
-                                      const std::filesystem::path& file) {
-  if (!clock || !clock->contains(key)) return std::nullopt;
-  const auto* s = clock->get(key)->as_string();
-  const std::string value = s ? s->get() : std::string();
-  bool digits = value.size() == 8;
-  for (char c : value) digits = digits && c >= '0' && c <= '9';
-  if (!digits) throw SettingsError(where(file, "clock." + std::string(key)) + "takes 8 digits");
-  return value;
+[[noreturn]] void refuse(std::string_view name, std::string_view takes, const toml::node& node) {
+  std::string given = "a value of another type";
+  if (const auto* text = node.as_string()) given = shownValue(text->get());
+  throw SettingsError(std::string(name) + " takes " + std::string(takes) + ", not " + given);
+}
+
+std::string stringOf(std::string_view name, std::string_view takes, const toml::node& node) {
+  const auto* text = node.as_string();
+  if (!text) refuse(name, takes, node);
+  return text->get();
+}
+
+enum class ValueKind { kString, kBoolean, kWholeNumber };
+
+// A setting outside [common_area]: its place in mrv.toml, what a new mrv.toml says of it, and
+// how its value is checked and kept. A new setting is one more row.
+struct FileSetting {
+  std::string_view section;
+  std::string_view key;
+  std::string_view comment;  // the comment lines above it, '\n' between them
+  ValueKind kind;
+  bool commentedOut;  // a new mrv.toml shows it as a comment, unless a value is given for it
+  std::string (*defaultValue)(std::string_view runDate);
+  // Checks the value, throwing SettingsError with the setting's name, and keeps it.
+  void (*keep)(std::string_view name, const toml::node& value, InstallationSettings& settings);
+};
+
+constexpr FileSetting kFileSettings[] = {
+    {"clock", "date",
+     "A fixed CurrentDate (YYYYMMDD) and CurrentTime (hhmmsscc) make runs reproducible;\n"
+     "without them the programs read the system clock. A date without a time runs at 00:00.",
+     ValueKind::kString, true, [](std::string_view runDate) { return std::string(runDate); },
+     [](std::string_view name, const toml::node& value, InstallationSettings& settings) {
+       constexpr std::string_view takes = "a date YYYYMMDD of the calendar";
+       const std::string date = stringOf(name, takes, value);
+       if (!isCalendarDate(date)) refuse(name, takes, value);
+       settings.clockDate = date;
+     }},
+    {"clock", "time", "", ValueKind::kString, true,
+     [](std::string_view) { return std::string("08000000"); },
+     [](std::string_view name, const toml::node& value, InstallationSettings& settings) {
+       constexpr std::string_view takes = "a time hhmmsscc from 00000000 to 23595999";
+       const std::string time = stringOf(name, takes, value);
+       if (!isClockTime(time)) refuse(name, takes, value);
+       settings.clockTime = time;
+     }},
+    {"store", "synchronous_full",
+     "false: a committed write survives a killed process; a power loss may lose the last\n"
+     "commits, never consistency. true: every commit is flushed to the disk before it\n"
+     "returns (slower).",
+     ValueKind::kBoolean, false, [](std::string_view) { return std::string("false"); },
+     [](std::string_view name, const toml::node& value, InstallationSettings& settings) {
+       const auto* flag = value.as_boolean();
+       if (!flag) refuse(name, "true or false", value);
+       settings.synchronousFull = flag->get();
+     }},
+    {"store", "lock_wait_minutes",
+     "How long, in minutes, one call of a program waits for the store while another\n"
+     "station holds it (a posting, for example) before it reports it locked (status 84).",
+     ValueKind::kWholeNumber, false,
+     [](std::string_view) { return std::to_string(kDefaultLockWaitMinutes); },
+     [](std::string_view name, const toml::node& value, InstallationSettings& settings) {
+       const std::string takes = "a whole number from 0 to " + std::to_string(kMaxLockWaitMinutes);
+       const auto* minutes = value.as_integer();
+       if (!minutes || minutes->get() < 0 || minutes->get() > kMaxLockWaitMinutes)
+         refuse(name, takes, value);
+       settings.lockWaitMinutes = static_cast<int>(minutes->get());
+     }},
+    {"formatting", "account_mask",
+     "The mask of the account formatter (FQALR120) for printed account numbers: one \"9\"\n"
+     "per character of the account, any other character printed as it stands.",
+     ValueKind::kString, false, [](std::string_view) { return std::string(kDefaultAccountMask); },
+     [](std::string_view name, const toml::node& value, InstallationSettings& settings) {
+       constexpr std::string_view takes = "a mask of at most 35 characters with at least one \"9\"";
+       const std::string mask = stringOf(name, takes, value);
+       const SingleByteText text = toSingleByte(mask);
+       if (!text.ok()) throw SettingsError(std::string(name) + ": " + text.problem);
+       const bool printable = std::all_of(text.bytes.begin(), text.bytes.end(), [](char c) {
+         return isPrintableByte(static_cast<unsigned char>(c));
+       });
+       if (!printable || !isUsableAccountMask(text.bytes)) refuse(name, takes, value);
+       settings.accountMask = text.bytes;
+     }},
+};
+
+std::vector<std::string_view> sections() {
+  std::vector<std::string_view> out;
+  for (const FileSetting& s : kFileSettings)
+    if (std::find(out.begin(), out.end(), s.section) == out.end()) out.push_back(s.section);
+  return out;
+}
+
+std::string commentLines(std::string_view comment) {
+  std::string out;
+  while (!comment.empty()) {
+    const std::size_t end = comment.find('\n');
+    out += "# " + std::string(comment.substr(0, end)) + "\n";
+    comment = end == std::string_view::npos ? std::string_view() : comment.substr(end + 1);
+  }
+  return out;
 }
 
 }  // namespace
@@ -66,7 +164,10 @@ std::string defaultSettingsText(std::string_view runDate, const SettingValues& v
   };
   std::string text =
       "# Settings of this installation of the trust-fund module, read by every mrv command.\n"
-      "# A setting left out takes the default shown here.\n\n"
+      "# A setting left out takes the default shown here. Text is UTF-8; the programs keep it\n"
+      "# in the records' character set, " +
+      std::string(kCharacterSetName) +
+      ".\n\n"
       "[common_area]\n"
       "# The fields of the common area that the programs read, filled before every call.\n";
   for (const AreaSetting& s : areaSettings()) {
@@ -76,25 +177,17 @@ std::string defaultSettingsText(std::string_view runDate, const SettingValues& v
     text += std::string(s.key) + " = " +
             (s.format == SettingFormat::kBinary16 ? value : tomlString(value)) + "\n";
   }
-  const auto clockDate = given("clock.date");
-  const auto clockTime = given("clock.time");
-  text +=
-      "\n[clock]\n"
-      "# A fixed CurrentDate (YYYYMMDD) and CurrentTime (hhmmsscc) make runs reproducible;\n"
-      "# without them the programs read the system clock. A date without a time runs at 00:00.\n" +
-      (clockDate ? "date = " + tomlString(*clockDate)
-                 : "# date = \"" + std::string(runDate) + "\"") +
-      "\n" + (clockTime ? "time = " + tomlString(*clockTime) : "# time = \"08000000\"") +
-      "\n"
-      "\n[store]\n"
-      "# false: a committed write survives a killed process; a power loss may lose the last\n"
-      "# commits, never consistency. true: every commit is flushed to the disk before it\n"
-      "# returns (slower).\n"
-      "synchronous_full = false\n"
-      "\n[formatting]\n"
-      "# The mask of the account formatter (FQALR120) for printed account numbers.\n"
-      "account_mask = " +
-      tomlString(given("formatting.account_mask").value_or("9999-99-99-9999")) + "\n";
+  for (std::string_view section : sections()) {
+    text += "\n[" + std::string(section) + "]\n";
+    for (const FileSetting& s : kFileSettings) {
+      if (s.section != section) continue;
+      text += commentLines(s.comment);
+      const auto value = given(std::string(s.section) + "." + std::string(s.key));
+      const std::string shown = value.value_or(s.defaultValue(runDate));
+      text += std::string(value || !s.commentedOut ? "" : "# ") + std::string(s.key) + " = " +
+              (s.kind == ValueKind::kString ? tomlString(shown) : shown) + "\n";
+    }
+  }
   return text;
 }
 
@@ -106,7 +199,13 @@ InstallationSettings readSettings(const std::filesystem::path& file) {
     throw SettingsError(file.string() + ": " + std::string(e.description()) + " (line " +
                         std::to_string(e.source().begin.line) + ")");
   }
-  checkKeys(root, file, "", {"common_area", "clock", "store", "formatting"});
+  std::vector<std::string_view> known = sections();
+  known.insert(known.begin(), "common_area");
+  checkKeys(root, file, "", known);
+  for (auto&& [key, node] : root)
+    if (!node.is_table())
+      throw SettingsError(file.string() + ": " + std::string(key.str()) + " is a section: write [" +
+                          std::string(key.str()) + "]");
 
   InstallationSettings settings;
   // The checks run on a scratch area, so a bad value is refused here and not at the first call.
@@ -120,7 +219,7 @@ InstallationSettings readSettings(const std::filesystem::path& file) {
       const AreaSetting* s = findAreaSetting(key.str());
       if (!s)
         throw SettingsError(file.string() + ": unknown setting [common_area] " +
-                            std::string(key.str()));
+                            shownValue(key.str()));
       const auto value = valueText(node);
       if (!value) throw SettingsError(where(file, key.str()) + "takes a string or a number");
       try {
@@ -135,37 +234,29 @@ InstallationSettings readSettings(const std::filesystem::path& file) {
     if (!settings.area.count(std::string(s.key)))
       throw SettingsError(where(file, s.key) + "missing (it has no default)");
 
-  const auto* clock = root["clock"].as_table();
-  if (clock) checkKeys(*clock, file, "clock", {"date", "time"});
-  settings.clockDate = clockValue(clock, "date", file);
-  settings.clockTime = clockValue(clock, "time", file);
+  for (std::string_view section : sections()) {
+    const toml::table* table = root[section].as_table();
+    if (!table) continue;
+    std::vector<std::string_view> keys;
+    for (const FileSetting& s : kFileSettings)
+      if (s.section == section) keys.push_back(s.key);
+    checkKeys(*table, file, section, keys);
+    for (const FileSetting& s : kFileSettings)
+      if (s.section == section && table->contains(s.key))
+        s.keep(file.string() + ": " + std::string(s.section) + "." + std::string(s.key),
+               *table->get(s.key), settings);
+  }
   if (settings.clockTime && !settings.clockDate)
     throw SettingsError(where(file, "clock.time") + "a fixed time needs a fixed date");
-
-  if (const auto* store = root["store"].as_table()) {
-    checkKeys(*store, file, "store", {"synchronous_full"});
-    if (store->contains("synchronous_full")) {
-      const auto* flag = store->get("synchronous_full")->as_boolean();
-      if (!flag) throw SettingsError(where(file, "store.synchronous_full") + "takes true or false");
-      settings.synchronousFull = flag->get();
-    }
-  }
-  if (const auto* formatting = root["formatting"].as_table()) {
-    checkKeys(*formatting, file, "formatting", {"account_mask"});
-    if (formatting->contains("account_mask")) {
-      const auto* mask = formatting->get("account_mask")->as_string();
-      if (!mask || mask->get().empty())
-        throw SettingsError(where(file, "formatting.account_mask") + "takes a non-empty string");
-      settings.accountMask = mask->get();
-    }
-  }
   return settings;
 }
 
 void overrideAreaSetting(InstallationSettings& settings, std::string_view key,
                          std::string_view value) {
   const AreaSetting* s = findAreaSetting(key);
-  if (!s) throw SettingsError("unknown common-area field \"" + std::string(key) + "\"");
+  if (!s)
+    throw SettingsError("unknown common-area field " + shownValue(key) +
+                        " (mrv call --help lists the fields)");
   std::vector<char> scratch(CommonArea::kSize, ' ');
   putAreaSetting(CommonArea(scratch), *s, value);
   settings.area[std::string(key)] = value;

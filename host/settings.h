@@ -1,10 +1,16 @@
 #pragma once
 // mrv.toml: the settings of an installation, from which the host fills the common area.
 //
-//   [common_area]   one key per field the module reads (see area_settings.cpp)
+//   [common_area]   one key per field the module reads (the table of area_settings.cpp)
 //   [clock]         date = "YYYYMMDD", time = "hhmmsscc": a fixed clock (both optional)
-//   [store]         synchronous_full = true: every commit flushed to the disk
+//   [store]         synchronous_full = true: every commit flushed to the disk;
+//                   lock_wait_minutes = 10: the longest wait of one call for a store that
+//                   another station holds
 //   [formatting]    account_mask = "9999-99-99-9999": the account formatter's mask
+//
+// Every value is checked when the file is read, and a bad one is refused with its name. The
+// sections after [common_area] are one table in settings.cpp: a row per setting gives its
+// comment, its default and its check.
 
 #include <filesystem>
 #include <map>
@@ -18,11 +24,14 @@
 
 namespace mrv {
 
+inline constexpr int kDefaultLockWaitMinutes = 10;
+
 struct InstallationSettings {
   std::map<std::string, std::string> area;  // [common_area] values by key, every key present
   std::optional<std::string> clockDate;
   std::optional<std::string> clockTime;
   bool synchronousFull = false;
+  int lockWaitMinutes = kDefaultLockWaitMinutes;
   std::string accountMask = "9999-99-99-9999";
 };
 

@@ -4,6 +4,7 @@
 
 #include "COPYS/codecs.h"
 #include "COPYS/common_area.h"
+#include "COPYS/error_display.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -71,9 +72,9 @@ class AccountFormatter : public Program {
   std::string format(Runtime& rt, const std::string& mask, std::string_view account) {
     if (isUsableAccountMask(mask)) return formatAccount(mask, account);
     if (!maskReported_) {
-      rt.journal().errors.push_back("FQALR120: account_mask \"" + mask +
-                                    "\" cannot format accounts (blank, over 35 characters or "
-                                    "without a 9); accounts are shown unformatted");
+      displayError(rt, "FQALR120: account_mask \"" + mask +
+                           "\" cannot format accounts (blank, over 35 characters or without a "
+                           "9); accounts are shown unformatted");
       maskReported_ = true;
     }
     return std::string(withoutTrailingSpaces(account));

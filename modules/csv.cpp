@@ -12,6 +12,10 @@ std::string_view trimSpaces(std::string_view text) {
 
 }  // namespace
 
+std::string_view CsvField::trimmed() const {
+  return quoted ? std::string_view(text) : trimSpaces(text);
+}
+
 CsvLine splitCsvLine(std::string_view line) {
   CsvLine out;
   std::size_t at = 0;
@@ -48,7 +52,7 @@ CsvLine splitCsvLine(std::string_view line) {
         out.problem = "text follows the closing quote";
         return out;
       }
-      out.fields.push_back(std::move(value));
+      out.fields.push_back({std::move(value), true});
       if (i >= line.size()) return out;
       at = i + 1;
       continue;
@@ -61,7 +65,7 @@ CsvLine splitCsvLine(std::string_view line) {
       out.problem = "a quote inside an unquoted value (quote the whole value, doubling quotes)";
       return out;
     }
-    out.fields.emplace_back(trimSpaces(raw));
+    out.fields.push_back({std::string(raw), false});
     if (comma == std::string_view::npos) return out;
     at = comma + 1;
   }

@@ -132,14 +132,20 @@ GeneratedDay generateDay(const DayGeneratorOptions& options) {
   return day;
 }
 
-std::size_t generateAndLoadDay(Runtime& rt, CommonArea ca, const DayGeneratorOptions& options,
-                               std::string_view entryKind) {
+LoadedDay generateAndLoadDay(Runtime& rt, CommonArea ca, const DayGeneratorOptions& options,
+                             std::string_view entryKind) {
   if (entryKind != "operations" && entryKind != "movements")
     throw LoadError("generated entries load as operations or movements, not \"" +
                     std::string(entryKind) + "\"");
   const GeneratedDay day = generateDay(options);
-  loadRecords(rt, ca, "accounts", day.accounts, "generated accounts");
-  return loadRecords(rt, ca, entryKind, day.entries, "generated " + std::string(entryKind));
+  LoadedDay loaded;
+  // An account already in the chart (from an earlier day, or the installation's own) stays
+  // as it is: the entries only need its code on file.
+  loaded.newAccounts =
+      loadRecords(rt, ca, "accounts", day.accounts, "generated accounts", KeysOnFile::Keep);
+  loaded.entries =
+      loadRecords(rt, ca, entryKind, day.entries, "generated " + std::string(entryKind));
+  return loaded;
 }
 
 }  // namespace mrv

@@ -38,9 +38,15 @@ struct GeneratedDay {
 // Throws std::invalid_argument for options it cannot honour.
 GeneratedDay generateDay(const DayGeneratorOptions& options);
 
-// Generates a day and loads its accounts and its entries as the kind ("operations" or
-// "movements"); answers the number of entries loaded. Throws LoadError as the loader does.
-std::size_t generateAndLoadDay(Runtime& rt, CommonArea ca, const DayGeneratorOptions& options,
-                               std::string_view entryKind);
+struct LoadedDay {
+  std::size_t entries = 0;
+  std::size_t newAccounts = 0;  // accounts the chart did not hold yet
+};
+
+// Generates a day and loads its entries as the kind ("operations" or "movements") and those of
+// its accounts that the chart does not hold yet, so that a second day loads beside the first.
+// Throws LoadError as the loader does.
+LoadedDay generateAndLoadDay(Runtime& rt, CommonArea ca, const DayGeneratorOptions& options,
+                             std::string_view entryKind);
 
 }  // namespace mrv

@@ -20,6 +20,8 @@
 #include "COPYS/user_record.h"
 #include "COPYS/voucher_counter_record.h"
 #include "COPYS/voucher_day_code_record.h"
+#include "platform/runtime/character_set.h"
+#include "platform/runtime/clock.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -129,7 +131,7 @@ constexpr LoadColumn kProcessCalendarColumns[] = {
     {"companyCode", F::Text, fieldOf<Pc, &Pc::companyCode>, D::CompanyCode},
     {"yearMonth", F::Digits, fieldOf<Pc, &Pc::yearMonth>, D::Required},
     {"programText", F::Text, fieldOf<Pc, &Pc::programText>, D::Required},
-    {"dayMarks", F::Text, fieldOf<Pc, &Pc::dayMarks>},
+    {"dayMarks", F::Positional, fieldOf<Pc, &Pc::dayMarks>},
     kStampColumns<Pc>[0],
     kStampColumns<Pc>[1],
     kStampColumns<Pc>[2],
@@ -190,7 +192,7 @@ constexpr LoadColumn kMovementColumns[] = {
     {"voucherNumber", F::Digits, fieldOf<Mv, &Mv::voucherNumber>},
     {"accountCode", F::Text, fieldOf<Mv, &Mv::accountCode>, D::Required},
     {"noteNumber", F::Digits, fieldOf<Mv, &Mv::noteNumber>},
-    {"entrySide", F::Text, byteOf<Mv, &Mv::entrySide>, D::Required},
+    {"entrySide", F::Text, byteOf<Mv, &Mv::entrySide>, D::Required, {}, "123"},
     {"conceptText", F::Text, fieldOf<Mv, &Mv::conceptText>},
     {"amount", F::Amount, fieldOf<Mv, &Mv::amount>, D::Required},
     {"auxiliaryValue", F::Number, fieldOf<Mv, &Mv::auxiliaryValue>},
@@ -321,20 +323,8 @@ std::optional<uint64_t> digitsValue(std::string_view text) {
   return value;
 }
 
-bool isLeapYear(unsigned year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 bool isDate(std::string_view text) {
-  if (text.size() != 8 || !isDigits(text)) return false;
-  if (text == "00000000") return true;
-  const unsigned year = static_cast<unsigned>(*digitsValue(text.substr(0, 4)));
-  const unsigned month = static_cast<unsigned>(*digitsValue(text.substr(4, 2)));
-  const unsigned day = static_cast<unsigned>(*digitsValue(text.substr(6, 2)));
-  constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31};
-  if (year == 0 || month < 1 || month > 13 || day < 1) return false;
-  const unsigned last = month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-  return day <= last;
+  return text == "00000000" || isCalendarDate(text);
 }
 
 // "-1234.5" -> -123450 hundredths.
@@ -388,6 +378,28 @@ uint64_t areaNumber(ConstBytes field) {
   return readDigits(field).value_or(0);
 }
 
+// Text in the records' character set, checked against the field: its width counted in
+// characters, control characters refused.
+std::optional<std::string> putTextValue(Bytes field, std::string_view value) {
+  const SingleByteText text = toSingleByte(value);
+  if (!text.ok()) return text.problem;
+  if (const auto control = controlCharacterIn(text.bytes)) return "the value holds " + *control;
+  if (text.bytes.size() > field.size())
+    return shownValue(value) + " is longer than " + std::to_string(field.size()) + " characters";
+  putText(field, text.bytes);
+  return std::nullopt;
+}
+
+std::string choiceList(std::string_view choices) {
+  std::string out;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    out += std::string(i == 0                    ? ""
+                       : i + 1 == choices.size() ? " or "
+                                                 : ", ") +
+           "\"" + choices[i] + "\"";
+  return out;
+}
+
 }  // namespace
 
 std::span<const LoadKindTable> loadKindTables() {
@@ -403,31 +415,29 @@ const LoadKindTable* findLoadKind(std::string_view name) {
 std::optional<std::string> putColumnValue(const LoadColumn& column, Bytes field,
                                           std::string_view value) {
   const std::string width = std::to_string(field.size());
+  const std::string shown = shownValue(value);
   switch (column.format) {
     case F::Text:
-      if (value.size() > field.size())
-        return "\"" + std::string(value) + "\" is longer than " + width + " characters";
-      for (char c : value)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-          return "the value holds a control character";
-      putText(field, value);
-      return std::nullopt;
+    case F::Positional:
+      if (!column.choices.empty() &&
+          (value.size() != 1 || column.choices.find(value[0]) == std::string_view::npos))
+        return shown + " is not one of " + choiceList(column.choices);
+      return putTextValue(field, value);
     case F::Digits: {
       if (!isDigits(value) || value.size() > field.size())
-        return "\"" + std::string(value) + "\" is not a number of at most " + width + " digits";
+        return shown + " is not a number of at most " + width + " digits";
       putDigitsExact(field, *digitsValue(value));
       return std::nullopt;
     }
     case F::Date:
-      if (!isDate(value))
-        return "\"" + std::string(value) + "\" is not a date YYYYMMDD (or 00000000)";
+      if (!isDate(value)) return shown + " is not a date YYYYMMDD of the calendar (or 00000000)";
       putText(field, value);
       return std::nullopt;
     case F::Amount: {
       const std::optional<int64_t> hundredths = parseAmount(value);
       if (!hundredths)
-        return "\"" + std::string(value) +
-               "\" is not an amount (digits with a point and at most 2 decimals, 13 integer "
+        return shown +
+               " is not an amount (digits with a point and at most 2 decimals, 13 integer "
                "digits at most)";
       if (!putPacked(field, *hundredths)) return "the amount does not fit its field";
       return std::nullopt;
@@ -436,23 +446,20 @@ std::optional<std::string> putColumnValue(const LoadColumn& column, Bytes field,
       const std::size_t digits = 2 * field.size() - 1;
       const std::optional<int64_t> number = parseSignedWhole(value, digits);
       if (!number || !putPacked(field, *number))
-        return "\"" + std::string(value) + "\" is not a whole number of at most " +
-               std::to_string(digits) + " digits";
+        return shown + " is not a whole number of at most " + std::to_string(digits) + " digits";
       return std::nullopt;
     }
     case F::Counter: {
       const std::size_t digits = 2 * field.size() - 1;
       if (!isDigits(value) || value.size() > digits || !putPacked(field, *digitsValue(value)))
-        return "\"" + std::string(value) + "\" is not a counter of at most " +
-               std::to_string(digits) + " digits";
+        return shown + " is not a counter of at most " + std::to_string(digits) + " digits";
       return std::nullopt;
     }
     case F::Stamp: {
       const std::size_t digits = 2 * field.size() - 2;
       if (!isDigits(value) || value.size() > digits ||
           !putPackedUnsigned(field, *digitsValue(value)))
-        return "\"" + std::string(value) + "\" is not a number of at most " +
-               std::to_string(digits) + " digits";
+        return shown + " is not a number of at most " + std::to_string(digits) + " digits";
       return std::nullopt;
     }
   }
@@ -498,6 +505,7 @@ void putColumnDefault(Runtime& rt, const CommonArea& ca, const LoadColumn& colum
   }
   switch (column.format) {
     case F::Text:
+    case F::Positional:
       fillSpaces(field);
       return;
     case F::Digits:
@@ -531,7 +539,8 @@ void putNamedColumn(const LoadKindTable& kind, Bytes record, std::string_view na
 std::optional<std::string> columnValue(const LoadColumn& column, ConstBytes field) {
   switch (column.format) {
     case F::Text:
-      return std::string(withoutTrailingSpaces(asText(field)));
+    case F::Positional:
+      return toUtf8(withoutTrailingSpaces(asText(field)));
     case F::Digits:
     case F::Date:
       if (!isDigits(asText(field))) return std::nullopt;

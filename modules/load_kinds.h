@@ -2,17 +2,24 @@
 // The kinds of records `mrv load` takes: for each, the access program that writes it and its
 // columns, each named as the layout names the field and reached through the layout.
 //
-// Column formats, as written in the CSV files:
+// Column formats, as written in the CSV files (UTF-8; text is kept in the records' character
+// set, Windows-1252, and a character outside it is refused):
 //
-//   text     characters, at most the field's width; padded with spaces
-//   digits   1 to width digits; leading zeros are added
-//   date     YYYYMMDD (month 01-13, a day the month has), or 00000000
+//   text        characters, at most the field's width (counted in characters); padded with
+//               spaces; an unquoted value loses the spaces around it
+//   positional  text whose every position is data (one mark a day): spaces are kept, quoted
+//               or not
+//   digits      1 to width digits; leading zeros are added
+//   date        YYYYMMDD, a day of the calendar, or 00000000
 //   amount   decimal with a point and at most 2 decimals ("-1234.5"); 13 integer digits at most
 //   number   a whole number with an optional sign, 15 digits at most (signed packed field)
 //   counter  a whole number of at most 7 digits (the packed voucher counter)
 //   stamp    at most 8 digits (a packed number of the record stamp)
 //
-// An empty value, or a column the file does not have, takes the column's default.
+// A text column may name the characters it takes (entrySide: "1", "2" or "3"), so that a
+// value the module cannot post is refused at load. Spaces around an unquoted value of any
+// other format are dropped. An empty value, or a column the file does not have, takes the
+// column's default.
 
 #include <cstddef>
 #include <optional>
@@ -27,7 +34,7 @@ namespace mrv {
 
 class Runtime;
 
-enum class ColumnFormat { Text, Digits, Date, Amount, Number, Counter, Stamp };
+enum class ColumnFormat { Text, Positional, Digits, Date, Amount, Number, Counter, Stamp };
 
 enum class ColumnDefault {
   Blank,        // spaces for text, zeros for the others
@@ -47,6 +54,7 @@ struct LoadColumn {
   Bytes (*field)(Bytes record);
   ColumnDefault fallback = ColumnDefault::Blank;
   std::string_view literal = {};
+  std::string_view choices = {};  // a one-character text column: the characters it takes
 };
 
 struct LoadKindTable {

@@ -13,6 +13,7 @@
 #include "modules/load_kinds.h"
 #include "modules/other_module_files.h"
 #include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/character_set.h"
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -22,8 +23,8 @@ namespace {
 const LoadKindTable& kindNamed(std::string_view kind) {
   const LoadKindTable* table = findLoadKind(kind);
   if (!table)
-    throw LoadError("unknown kind \"" + std::string(kind) +
-                    "\" (`mrv load --help` lists the kinds and their columns)");
+    throw LoadError("unknown kind " + shownValue(kind) +
+                    " (`mrv load --help` lists the kinds and their columns)");
   return *table;
 }
 
@@ -157,16 +158,21 @@ std::string insertProblem(uint64_t status, std::string_view program) {
          statusMessage(static_cast<int16_t>(status));
 }
 
-// where(i) names record i in messages ("file.csv:12").
+// where(i) names record i in messages ("file.csv:12"). Answers the number of records written.
 template <class Where>
 std::size_t writeRecords(Runtime& rt, CommonArea ca, const LoadKindTable& kind,
                          std::span<const std::string> records, const std::string& source,
-                         Where where) {
+                         Where where, KeysOnFile keysOnFile = KeysOnFile::Refuse) {
   BatchWriter writer(rt, ca, kind);
   writer.begin(source);
+  std::size_t written = 0;
   try {
     for (std::size_t i = 0; i < records.size(); ++i) {
       const uint64_t status = writer.insert(records[i]);
+      if (status == static_cast<uint64_t>(rm::status::kDuplicateKey) &&
+          keysOnFile == KeysOnFile::Keep)
+        continue;
+      ++written;
       if (status != 0)
         throw LoadError(where(i) + ": " + insertProblem(status, kind.program) + "; nothing of " +
                         source + " was loaded");
@@ -184,21 +190,26 @@ std::size_t writeRecords(Runtime& rt, CommonArea ca, const LoadKindTable& kind,
     throw;
   }
   writer.commit(source);
-  return records.size();
+  return written;
 }
 
 // Builds one record from a line's values; throws with the line and column.
 std::string buildRecord(Runtime& rt, const CommonArea& ca, const LoadKindTable& kind,
                         const std::vector<std::optional<std::size_t>>& valueOf,
-                        const std::vector<std::string>& values, const std::string& where) {
+                        const std::vector<CsvField>& values, const std::string& where) {
   std::string record(kind.recordLength, ' ');
   Bytes bytes(record);
   for (std::size_t c = 0; c < kind.columns.size(); ++c) {
     const LoadColumn& column = kind.columns[c];
     const Bytes field = column.field(bytes);
     const std::optional<std::size_t> at = valueOf[c];
-    if (at && !values[*at].empty()) {
-      if (const std::optional<std::string> problem = putColumnValue(column, field, values[*at]))
+    // Positional text keeps its spaces; elsewhere the spaces around an unquoted value go.
+    const std::string_view value = !at ? std::string_view()
+                                   : column.format == ColumnFormat::Positional
+                                       ? values[*at].text
+                                       : values[*at].trimmed();
+    if (!value.empty()) {
+      if (const std::optional<std::string> problem = putColumnValue(column, field, value))
         throw LoadError(where + ": column " + inQuotes(column.name) + ": " + *problem);
       continue;
     }
@@ -255,11 +266,11 @@ std::size_t loadCsv(Runtime& rt, CommonArea ca, std::string_view kindName,
                     header.problem);
   std::vector<std::optional<std::size_t>> valueOf(kind.columns.size());
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string& name = header.fields[i];
+    const std::string name(header.fields[i].trimmed());
     const auto column = std::find_if(kind.columns.begin(), kind.columns.end(),
                                      [&](const LoadColumn& c) { return c.name == name; });
     if (column == kind.columns.end())
-      throw LoadError(file + ":1: column " + std::to_string(i + 1) + " " + inQuotes(name) +
+      throw LoadError(file + ":1: column " + std::to_string(i + 1) + " " + shownValue(name) +
                       ": unknown column (" + std::string(kind.name) + " takes " + columnList(kind) +
                       ")");
     const std::size_t c = static_cast<std::size_t>(column - kind.columns.begin());
@@ -295,7 +306,8 @@ std::size_t loadCsv(Runtime& rt, CommonArea ca, std::string_view kindName,
 }
 
 std::size_t loadRecords(Runtime& rt, CommonArea ca, std::string_view kindName,
-                        std::span<const std::string> records, std::string_view source) {
+                        std::span<const std::string> records, std::string_view source,
+                        KeysOnFile keysOnFile) {
   const LoadKindTable& kind = kindNamed(kindName);
   const std::string name(source);
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -303,8 +315,9 @@ std::size_t loadRecords(Runtime& rt, CommonArea ca, std::string_view kindName,
       throw LoadError(name + ": record " + std::to_string(i + 1) + " has " +
                       std::to_string(records[i].size()) + " bytes, " + std::string(kind.name) +
                       " records have " + std::to_string(kind.recordLength));
-  return writeRecords(rt, ca, kind, records, name,
-                      [&](std::size_t i) { return name + ": record " + std::to_string(i + 1); });
+  return writeRecords(
+      rt, ca, kind, records, name,
+      [&](std::size_t i) { return name + ": record " + std::to_string(i + 1); }, keysOnFile);
 }
 
 std::string recordsToCsv(std::string_view kindName, std::span<const std::string> records) {
@@ -364,7 +377,7 @@ std::vector<std::pair<std::string, std::string>> demoSettings(
     if (line.badField || line.fields.size() != 2)
       throw LoadError(file.string() + ":" + std::to_string(n + 1) +
                       ": a line takes a setting and a value");
-    settings.emplace_back(line.fields[0], line.fields[1]);
+    settings.emplace_back(line.fields[0].trimmed(), line.fields[1].trimmed());
   }
   return settings;
 }

@@ -39,10 +39,15 @@ std::vector<LoadKind> loadKinds();
 std::size_t loadCsv(Runtime& rt, CommonArea ca, std::string_view kind,
                     const std::filesystem::path& csv);
 
+// What a load does with a record whose key is on file already: refuse it (and load nothing),
+// or keep the record on file and go on.
+enum class KeysOnFile { Refuse, Keep };
+
 // Loads records already in the kind's layout (each exactly its record length), as one
 // transaction; source names them in messages. Answers the number loaded.
 std::size_t loadRecords(Runtime& rt, CommonArea ca, std::string_view kind,
-                        std::span<const std::string> records, std::string_view source);
+                        std::span<const std::string> records, std::string_view source,
+                        KeysOnFile keysOnFile = KeysOnFile::Refuse);
 
 // The records of a kind as a CSV file that loadCsv takes back (header and one line each).
 std::string recordsToCsv(std::string_view kind, std::span<const std::string> records);

@@ -166,7 +166,11 @@ class Fmrvt03a : public Program {
   }
 
   bool readsByEntryKey() const { return readingOrder_ == 'N'; }
+  // The office group is the accounting office under "S", the voucher office otherwise; the
+  // office name shown is the voucher office's under "N" only, the accounting office's under
+  // every other value ("X" breaks on the voucher office and names the accounting office).
   bool officeByAccounting() const { return readingOrder_ == 'S'; }
+  bool officeNameByVoucher() const { return readingOrder_ == 'N'; }
   uint16_t keyNumber() const {
     return readsByEntryKey() ? MovementRecord::kMovementEntryKey.number
                              : MovementRecord::kMovementAccountKey.number;
@@ -347,7 +351,7 @@ class Fmrvt03a : public Program {
 
   // The group lookups of a group from the date level up, which starts a new page.
   void startPageGroup(Runtime& rt, CommonArea& ca, const MovementRecord& m, bool withOffice) {
-    if (withOffice) listing_.lookUpOffice(rt, ca, own_, m, !officeByAccounting());
+    if (withOffice) listing_.lookUpOffice(rt, ca, own_, m, officeNameByVoucher());
     listing_.setDate(m);
     listing_.lookUpVoucherType(rt, ca, own_, m);
     listing_.lookUpClassCodes(rt, ca, own_, m);
@@ -407,7 +411,7 @@ class Fmrvt03a : public Program {
   }
 
   OwnAccessFields own_;
-  ProcessLog log_{"FMRVT03A"};
+  ProcessLog log_{"Fmrvt03a"};
   RunFailures failures_;
 
   std::array<DateCondition, 4> dates_{};

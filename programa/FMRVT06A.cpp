@@ -10,11 +10,17 @@
 // of the input the run's foreign-currency totals are compared. A difference or a closed period
 // blocks the posting of the whole run.
 //
+// The movement file is deleted inside the posting's transaction, just before its end, so the
+// day is posted and its movements gone in one commit, or neither; without a transaction
+// (TransactionMode "2") it is deleted after the posting, and a deletion that fails then is
+// reported as a day posted whose movements must not be posted again.
+//
 // RunResult after the run: "0" posted (and the movement file deleted), "1" the transaction
 // could not be begun or ended (nothing posted), "2" a blocking problem was found (nothing
-// posted), "3" FMRVR25 left its posting incomplete (the transaction was aborted); not written
-// when the movement file was not read to its end (a read error, or a movement of another
-// company). In the cases without posting the movement file stays.
+// posted), "3" FMRVR25 left its posting incomplete, or the movement file could not be deleted
+// inside the transaction (the transaction was aborted); not written when the movement file
+// was not read to its end (a read error, or a movement of another company). In the cases
+// without posting the movement file stays.
 
 #include <algorithm>
 #include <array>
@@ -55,7 +61,7 @@ constexpr uint16_t kBeginConcurrentTransaction = 1000 + 400 + rm::kBeginTransact
 constexpr char kPosted = '0';
 constexpr char kTransactionFailed = '1';
 constexpr char kBlocked = '2';
-constexpr char kIncompletePosting = '3';  // left by FMRVR25
+constexpr char kIncompletePosting = '3';  // left by FMRVR25, or a deletion that failed
 constexpr char kWithoutTransaction = '2';
 constexpr char kAbortOnFailure = '1';
 
@@ -363,8 +369,10 @@ class Fmrvt06a : public Program {
     return log_.write(rt, ca, own_.fields());
   }
 
-  // The posting by FMRVR25, inside a transaction unless TransactionMode is "2"; the movement
-  // file is deleted only after a complete posting whose transaction was ended.
+  // The posting by FMRVR25, inside a transaction unless TransactionMode is "2". After a
+  // complete posting the movement file is deleted inside the same transaction, so that the
+  // day's posting and the removal of its movements are committed together or not at all;
+  // without a transaction it is deleted after the posting.
   void postMovements(Runtime& rt, CommonArea& ca) {
     ca.reversalFlag() = ' ';
     ca.runResult() = kPosted;
@@ -401,20 +409,40 @@ class Fmrvt06a : public Program {
       return;
     }
     if (result == kPosted) run_.posted = true;
-    if (run_.transactionOpen) {
-      const int status = transaction(rt, ca, rm::kEndTransaction);
-      if (status != rm::status::kOk) {
-        // Nothing was posted: the caller must not read this run as posted.
-        ca.runResult() = kTransactionFailed;
-        failures_.report(rt, "the transaction end answered status " + std::to_string(status) +
-                                 "; the transaction is aborted and the movement file kept");
-        abortTransaction(rt, ca);
-        return;
-      }
-      run_.transactionOpen = false;
+    if (!run_.transactionOpen) {
+      if (run_.posted && !deleteMovementFile(rt, ca))
+        failures_.report(rt,
+                         "the day is posted, but the movement file (FMRVA02) could not be "
+                         "deleted: its movements must not be posted again");
+      return;
     }
-    if (ca.runResult() == kPosted && run_.posted)
-      movements_.call(rt, ca, own_, rm::kClose, kDeleteFileKey, kNormal);
+    if (run_.posted && !deleteMovementFile(rt, ca)) {
+      ca.runResult() = kIncompletePosting;
+      failures_.report(rt,
+                       "the movement file (FMRVA02) could not be deleted inside the posting's "
+                       "transaction; the transaction is aborted, nothing is posted and the "
+                       "movement file kept");
+      abortTransaction(rt, ca);
+      return;
+    }
+    const int status = transaction(rt, ca, rm::kEndTransaction);
+    if (status != rm::status::kOk) {
+      // Nothing was posted (the deletion is undone with it): the caller must not read this
+      // run as posted.
+      ca.runResult() = kTransactionFailed;
+      failures_.report(rt, "the transaction end answered status " + std::to_string(status) +
+                               "; the transaction is aborted and the movement file kept");
+      abortTransaction(rt, ca);
+      return;
+    }
+    run_.transactionOpen = false;
+  }
+
+  // The close of Fmrva02 with key number 9999, which removes the movement file; false when it
+  // stays (the access program answers a failure status, and the removal has said why).
+  bool deleteMovementFile(Runtime& rt, CommonArea& ca) {
+    own_.fields().setStatus(rm::status::kOk);
+    return movements_.call(rt, ca, own_, rm::kClose, kDeleteFileKey, kNormal) == rm::status::kOk;
   }
 
   void abortTransaction(Runtime& rt, CommonArea& ca) {

@@ -125,7 +125,7 @@ class Fmrvt28a : public Program {
   }
 
   OwnAccessFields own_;
-  ProcessLog log_{"FMRVT28A"};
+  ProcessLog log_{"Fmrvt28a"};
   RunFailures failures_;
   TrialBalanceParameters parameters_;
 

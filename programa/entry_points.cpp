@@ -38,9 +38,9 @@ void registerModuleLibrary(Runtime& rt) {
   // File creation.
   rt.registerProgram("FMRVR05", makeFmrvr05);
   rt.registerProgram("FMRVR25", makeFmrvr25);
-  // Period totals, called by either name.
+  // Period totals: one program, exported under a second name for the accounting module.
   rt.registerProgram("FMRVR127", makeFmrvr127);
-  rt.registerProgram("FQALR127", makeFmrvr127);
+  rt.registerAlias("FQALR127", "FMRVR127");
   // Daily accounting cycle.
   rt.registerProgram("FMRVT199A", makeFmrvt199a);
   rt.registerProgram("FMRVT06A", makeFmrvt06a);

@@ -8,7 +8,8 @@
 #   FQALR127   the period totals of the movements
 #   FMRVT06A   the check before posting, which posts through FMRVR25 when nothing blocks
 #   FMRVT28A   the trial balance of March 2025 (national currency, every office)
-# and every listing from its text copy, then the summary of the run.
+# and every listing from its text copy (kept in the records' character set, Windows-1252, and
+# shown here in UTF-8), then the summary of the run. The demo's exit status is that of the run.
 #
 #   scripts/demo.sh [MRV]      MRV: the mrv to use (default build/mrv)
 set -eu
@@ -28,29 +29,32 @@ status=0
   -- FMRVT06A \
   -- FMRVT28A X ' ' ' ' 000 202503 >"$base/run.txt" || status=$?
 
-# The text copies the summary names, one an indented line after "text copies (N):".
-copies=$(sed -n '/^text copies/,/^[^ ]/s/^  \(\/.*\)$/\1/p' "$base/run.txt")
+# The text copy of a spool program's listing: the summary names each listing on a line
+# "  PROGRAM (title): spool job ..." with "    text copy PATH" under it.
+copy_of() {
+  awk -v program="$1" '
+    /^  [^ ]/ { current = $1 }
+    /^    text copy / && current == program { sub(/^    text copy /, ""); print; exit }
+  ' "$base/run.txt"
+}
 
-# Prints the text copy whose first line carries the program id, or says there is none.
+# Prints the listing of the spool program from its text copy, or says there is none.
 print_listing() {
   title=$1
-  program=$2
-  for copy in $copies; do
-    if head -n 1 "$copy" | grep -q "$program"; then
-      echo
-      echo "$title ($copy):"
-      echo
-      sed 's/ *$//' "$copy"
-      return
-    fi
-  done
+  copy=$(copy_of "$2")
   echo
-  echo "$title: none printed"
+  if [ -z "$copy" ]; then
+    echo "$title: none printed"
+    return
+  fi
+  echo "$title ($copy):"
+  echo
+  iconv -f WINDOWS-1252 -t UTF-8 "$copy" | sed 's/ *$//'
 }
 
 print_listing "day's summary" FMRVT199
 print_listing "consistency listing" FMRVT03A
-print_listing "check listing (printed only when the check finds problems)" FMRVT06
+print_listing "check listing (printed only when the check finds problems)" FMRVT06A
 print_listing "balance-update listing" FMRVR25
 print_listing "trial balance" FMRVT28A
 echo

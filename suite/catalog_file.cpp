@@ -1,12 +1,12 @@
 #include "suite/catalog_file.h"
 
 #include <array>
-#include <cctype>
 #include <stdexcept>
 
 #include "COPYS/codecs.h"
 #include "COPYS/file_catalog_record.h"
 #include "platform/recordmanager/record_manager.h"
+#include "platform/runtime/character_set.h"
 
 namespace mrv {
 
@@ -47,7 +47,7 @@ class CatalogHandle {
 
 std::string upperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = upperCaseByte(c);
   return out;
 }
 

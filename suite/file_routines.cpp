@@ -40,16 +40,25 @@ class FileExists : public Program {
 
 // Remove: removes the file of the store, else the plain file, that the path names. Result
 // "00" when it was removed, "01" when there was no such file, "02" when it exists and could
-// not be removed (reported). Directories are never removed.
+// not be removed (reported). Directories are never removed. A store held by another station
+// (84) is waited for within the bound of LockWait. Inside the caller's transaction the removal
+// is part of it.
 class RemoveFile : public Program {
  public:
   Signature signature() const override { return kFileParams; }
   int call(Runtime& rt, Items items) override {
     const std::string_view path = asText(items[0]);
     if (rt.hasRecordManager()) {
-      rm::RecordManager& store = rt.recordManager();
-      if (store.removeFile(path)) return result(items, "00");
-      if (store.fileExists(path)) return failed(rt, items, "the record store did not let it go");
+      const std::string file(trimRight(path));
+      LockWait lockWait(rt);
+      int16_t status;
+      do status = rt.recordManager().removeFile(path);
+      while (status == rm::status::kLocked && lockWait.again(file, "remove"));
+      if (status == rm::status::kOk) return result(items, "00");
+      if (status != rm::status::kFileNotFound && status != rm::status::kInvalidFileName)
+        return failed(
+            rt, items,
+            "status " + std::to_string(status) + " (" + std::string(rm::statusText(status)) + ")");
     }
     const auto mapped = mapSuitePath(rt.dataRoot(), path);
     std::error_code ec;

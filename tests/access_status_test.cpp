@@ -67,7 +67,7 @@ TEST(AccessStatus, Reopen3006OnARemovedFileAnswers3) {
   TestInstallation inst;
   const Member& m = member("FMRVA02");
   ASSERT_EQ(access(inst, m, {"00002", recordOf(m, "0001A")}).status(), "0000000");
-  ASSERT_TRUE(inst.store().removeFile(m.path));
+  ASSERT_EQ(inst.store().removeFile(m.path), 0);
   EXPECT_EQ(access(inst, m, {"00009", "", "0000", "00r"}).status(), "0000003");
   EXPECT_TRUE(inst.errors().empty());
 }
@@ -115,7 +115,9 @@ TEST(AccessStatus, VoucherAccountTotalsRepeat84UpToAccessRetryLimit) {
   }
 }
 
-TEST(AccessStatus, Conflict80OnAnUpdateThroughTheRecordReadsAgainAndRepeats) {
+// The repeat writes over another station's change: it is done, and told with the file, the
+// key and the station.
+TEST(AccessStatus, Conflict80OnAnUpdateThroughTheRecordReadsAgainRepeatsAndReports) {
   TestInstallation inst;
   const Member& m = member("FMRVA03");
   ASSERT_EQ(access(inst, m, {"00002", recordOf(m, "0001")}).status(), "0000000");
@@ -129,7 +131,12 @@ TEST(AccessStatus, Conflict80OnAnUpdateThroughTheRecordReadsAgainAndRepeats) {
   EXPECT_EQ(script.seen[rm::kGetEqual], 1) << "the re-read";
   EXPECT_EQ(script.seen[rm::kUpdate], 2);
   EXPECT_EQ(inst.store().dumpRecords(m.path, 0).at(0), updated);
-  EXPECT_TRUE(inst.errors().empty());
+  ASSERT_EQ(inst.errors().size(), 1u);
+  const std::string& line = inst.errors()[0];
+  EXPECT_NE(line.find("file \"FMRVA03 \" update status 80"), std::string::npos) << line;
+  EXPECT_NE(line.find("key \"" + updated.substr(0, 53) + "\""), std::string::npos) << line;
+  EXPECT_NE(line.find("station " + std::string(asText(inst.ca().stationCode()))), std::string::npos)
+      << line;
 }
 
 TEST(AccessStatus, Conflict80ThroughAKeyAreaIsReported) {

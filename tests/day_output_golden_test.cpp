@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,18 +27,24 @@
 namespace mrv {
 namespace {
 
-// One line of bytes for a person: printable ASCII as it is, every other byte as \xHH, and a
-// run of four or more equal bytes as {N} (spaces) or {N*byte}.
+// One line of bytes: printable ASCII as it is, every other byte as \xHH, and a run of four or
+// more equal bytes as {N} (spaces) or {N*byte}.
 std::string dumpLine(std::string_view bytes) {
+  const auto shown = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) return std::string(1, c);
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+    return std::string(hex);
+  };
   std::string line;
   for (std::size_t i = 0; i < bytes.size();) {
     std::size_t run = 1;
     while (i + run < bytes.size() && bytes[i + run] == bytes[i]) ++run;
-    const std::string shown = displayBytes(ConstBytes(&bytes[i], 1));
     if (run < 4) {
-      for (std::size_t k = 0; k < run; ++k) line += shown;
+      for (std::size_t k = 0; k < run; ++k) line += shown(bytes[i]);
     } else {
-      line += "{" + std::to_string(run) + (bytes[i] == ' ' ? "" : "*" + shown) + "}";
+      line += "{" + std::to_string(run) + (bytes[i] == ' ' ? "" : "*" + shown(bytes[i])) + "}";
     }
     i += run;
   }
@@ -58,8 +65,8 @@ std::string fileText(const std::filesystem::path& path) {
   return out.str();
 }
 
-// The store, the text copies in the order they were written (named relative to the data
-// root) and the process log.
+// The store, the text copies in the order of their jobs (named relative to the data root) and
+// the process log.
 std::string dumpOutput(TestInstallation& inst) {
   std::string dump;
   for (const rm::FileInfo& file : inst.store().listFiles()) {
@@ -68,9 +75,10 @@ std::string dumpOutput(TestInstallation& inst) {
     for (const std::string& record : inst.store().dumpRecords(file.name, 0))
       dump += dumpLine(record) + "\n";
   }
-  for (const std::string& copy : inst.rt().journal().textCopies) {
-    dump += "text copy " +
-            std::filesystem::path(copy).lexically_relative(inst.dataRoot()).generic_string() + "\n";
+  for (const ListingOutput& listing : inst.rt().journal().listings) {
+    if (listing.textCopy.empty()) continue;
+    const std::filesystem::path copy = listing.textCopy;
+    dump += "text copy " + copy.lexically_relative(inst.dataRoot()).generic_string() + "\n";
     std::istringstream lines(fileText(copy));
     for (std::string line; std::getline(lines, line);) dump += dumpLine(line) + "\n";
   }

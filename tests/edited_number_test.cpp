@@ -121,13 +121,49 @@ TEST(EditedNumber, HeadingForms) {
   expectForm(heading_forms::kTimeSpace, 5, {{907, " 9 07"}});
 }
 
-TEST(EditedNumber, FieldsThatAreNoNumberAreMarked) {
-  std::string date = "20240305", badDate = "2024035 ", note = "0007", badNote = "00 7";
-  EXPECT_EQ(editDate(heading_forms::kDateDaySpace, date), " 5/03/2024");
-  EXPECT_EQ(editDate(heading_forms::kDateDaySpace, badDate), "**********");
-  EXPECT_EQ(editDigits(kBalanceUpdateListingForms.noteNumber, note), "   7 ");
-  EXPECT_EQ(editDigits(kBalanceUpdateListingForms.noteNumber, badNote), "*****");
-  // The most negative value is an overflow like any other, not a crash.
+// Display-digit fields: a space is a zero digit, so a field of spaces prints as the form's zero
+// and a field partly in spaces reads them as zeros; any other byte marks the field damaged.
+TEST(EditedNumber, DisplayDigitFields) {
+  struct FieldCase {
+    const EditForm& form;
+    std::string_view field;
+    std::string_view expected;
+  };
+  const auto& r25 = kBalanceUpdateListingForms;
+  const auto& t03 = kConsistencyListingForms;
+  const FieldCase cases[] = {
+      {r25.noteNumber, "0007", "   7 "},
+      {r25.noteNumber, "    ", "     "},
+      {r25.noteNumber, "00 7", "   7 "},
+      {r25.noteNumber, "  12", "  12 "},
+      {r25.noteNumber, "00x7", "*****"},
+      {r25.noteNumber, "-007", "*****"},
+      {r25.classCode, "   ", "00 "},  // the form shows a zero code as 00
+      {r25.classCode, "123", "23 "},
+      {r25.classCode, " 7 ", "70 "},
+      {r25.classCode, std::string_view("\0\0\0", 3), "***"},
+      {t03.classCode, "   ", "    "},
+      {t03.classCode, "001", "  1 "},
+      {t03.classCode, "A01", "****"},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(std::string(c.form.picture) + " \"" + std::string(c.field) + "\"");
+    EXPECT_EQ(editDigits(c.form, ConstBytes(c.field.data(), c.field.size())), c.expected);
+  }
+}
+
+TEST(EditedNumber, DateFields) {
+  const auto edit = [](const EditForm& form, std::string_view field) {
+    return editDate(form, ConstBytes(field.data(), field.size()));
+  };
+  EXPECT_EQ(edit(heading_forms::kDateDaySpace, "20240305"), " 5/03/2024");
+  EXPECT_EQ(edit(heading_forms::kDate, "        "), "00/00/0000");
+  EXPECT_EQ(edit(kCheckListingForms.date, "        "), std::string(11, ' '));
+  EXPECT_EQ(edit(heading_forms::kDateDaySpace, "2024-3-5"), "**********");
+  EXPECT_EQ(edit(heading_forms::kDateDaySpace, "2024035"), "**********");  // 7 bytes
+}
+
+TEST(EditedNumber, MostNegativeValueIsAnOverflow) {
   EXPECT_EQ(editNumber(kCheckListingForms.difference, INT64_MIN), std::string(20, '*'));
 }
 

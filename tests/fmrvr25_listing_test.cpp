@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/fmrvr25_support.h"
+#include "tests/fmrvt199a_support.h"
 
 namespace mrv {
 namespace {
@@ -75,6 +76,26 @@ TEST(Fmrvr25Listing, DetailAndHeaderColumnsOfTheExamples) {
   EXPECT_EQ(columns(*header, 90, 107), " 3/01/2024 .......");
   EXPECT_EQ(columns(*header, 110, 130), "               0.00  ");
   EXPECT_EQ(header->substr(0, 34), "5101            INTERESES COBRADOS");
+}
+
+// A movement of the day's summary under copy mode "R" carries its class codes in spaces: the
+// class-code form shows them as the zero code, "00", like any code 000.
+TEST(Fmrvr25Listing, DetailLineOfADaySummaryMovement) {
+  SummaryInstallation s;
+  s.addOperations({{.account = "1101", .amount = "250.00", .noteNumber = "0012"},
+                   {.account = "2101", .side = '2', .amount = "250.00", .noteNumber = "0012"}});
+  ASSERT_EQ(s.run({.copyMode = 'R'}), '0');
+  for (const std::string& m : s.movements()) ASSERT_EQ(m.substr(19, 6), std::string(6, ' '));
+  ASSERT_EQ(s.posting().post(), ' ');
+  const auto lines = s.listing();
+  const std::string* debit = lineWith(lines, "R-000042");
+  ASSERT_TRUE(debit);
+  EXPECT_EQ(*debit, std::string(13, ' ') + "C.C.   12 05/01/2024 00 00 R-000042 " +
+                        padded("RESUMEN DEL DIA", 26) + "           250.00" + std::string(19, ' ') +
+                        "            250.00");
+  const std::string* credit = lineWith(lines, "250.00CR");
+  ASSERT_TRUE(credit);
+  EXPECT_EQ(columns(*credit, 34, 39), "00 00 ");
 }
 
 TEST(Fmrvr25Listing, PreviousBalanceOfARecordOnFile) {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "tests/fmrvr25_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -39,7 +40,7 @@ TEST(Fmrvr25Posting, EmptyMovementFilePostsNothingAndPrintsNoLine) {
   EXPECT_EQ(p.post(), ' ');
   EXPECT_TRUE(p.balances().empty());
   EXPECT_TRUE(p.ledger().empty());
-  EXPECT_EQ(p.inst().rt().journal().spoolJobs.size(), 1u);
+  EXPECT_EQ(spoolJobs(p.inst().rt().journal()).size(), 1u);
   EXPECT_EQ(p.listingFile(), "");
   EXPECT_TRUE(p.inst().errors().empty());
 }

@@ -1,4 +1,5 @@
 #include "tests/fmrvr25_support.h"
+#include "tests/run_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ std::optional<std::string> PostingInstallation::balanceOf(std::string_view accou
 }
 
 std::string PostingInstallation::listingFile() {
-  const auto& copies = inst_.rt().journal().textCopies;
+  const auto copies = textCopies(inst_.rt().journal());
   if (copies.empty()) return {};
   std::ifstream in(copies.back(), std::ios::binary);
   std::ostringstream text;

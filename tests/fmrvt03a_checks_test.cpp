@@ -5,6 +5,7 @@
 
 #include "COPYS/movement_record.h"
 #include "tests/fmrvt03a_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -168,14 +169,14 @@ TEST(Fmrvt03aChecks, EachRunLogsOnceAndStartsOnPage1) {
     c.list();
     int logged = 0;
     for (const std::string& line : c.inst().processLog())
-      if (line.find("FMRVT03A") != std::string::npos) ++logged;
+      if (line.find("\"Fmrvt03a\"") != std::string::npos) ++logged;
     EXPECT_EQ(logged, run);
     const auto lines = c.spoolLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(columns(lines[0].text, 130, 146), "PAGINA.-        1") << "run " << run;
     EXPECT_EQ(listedConcepts(lines), std::vector<std::string>{"DEPOSITO"});
   }
-  EXPECT_EQ(c.inst().rt().journal().spoolJobs.size(), 2u);
+  EXPECT_EQ(spoolJobs(c.inst().rt().journal()).size(), 2u);
 }
 
 }  // namespace

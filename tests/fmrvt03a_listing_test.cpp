@@ -146,6 +146,18 @@ TEST(Fmrvt03aListing, ClassCodesAndTheirDescription) {
   EXPECT_EQ(countLines(lines, "*  TOTAL  ORIGEN       *"), 3);
 }
 
+// Class codes in spaces, as the day's summary leaves them, are the zero code: blank in heading
+// line 5.
+TEST(Fmrvt03aListing, ClassCodesInSpacesPrintBlank) {
+  ConsistencyInstallation c;
+  std::string record = PostingInstallation::movementRecord({.conceptText = "RESUMEN"});
+  record.replace(19, 6, 6, ' ');
+  c.addMovementRecords({record});
+  c.list();
+  const auto lines = textsOf(c.spoolLines());
+  EXPECT_EQ(columns(headingBefore(lines, "RESUMEN").group, 56, 63), std::string(8, ' '));
+}
+
 // The product name of heading line 4: from the credit module's products under "P" (the key
 // when the product is not on file), from the other products otherwise.
 TEST(Fmrvt03aListing, ProductName) {
@@ -169,20 +181,65 @@ TEST(Fmrvt03aListing, ProductName) {
   }
 }
 
-// Reading order "S" breaks on the accounting office and names it; "N" on the voucher office.
-TEST(Fmrvt03aListing, OfficeBreakByReadingOrder) {
-  const std::vector<Movement> movements = {
-      {.accountingOffice = "001", .conceptText = "CONTABLE 001"},
-      {.account = "2101", .accountingOffice = "002", .conceptText = "CONTABLE 002"}};
-  for (char order : {'N', 'S'}) {
+// Reading order "S" breaks on the accounting office, any other value on the voucher office.
+// The office name is the voucher office's under "N" and the accounting office's otherwise;
+// the code at column 0, shown when the office is not on file, is the voucher office.
+TEST(Fmrvt03aListing, OfficeBreakAndNameByReadingOrder) {
+  const std::vector<Movement> movements = {{.voucherNumber = "000001",
+                                            .voucherOffice = "001",
+                                            .accountingOffice = "002",
+                                            .conceptText = "COMPROBANTE 001"},
+                                           {.account = "2101",
+                                            .voucherNumber = "000002",
+                                            .voucherOffice = "002",
+                                            .accountingOffice = "001",
+                                            .conceptText = "COMPROBANTE 002"},
+                                           {.account = "2101",
+                                            .voucherNumber = "000003",
+                                            .voucherOffice = "003",
+                                            .accountingOffice = "009",
+                                            .conceptText = "COMPROBANTE 003"}};
+  struct Case {
+    char order;
+    int officeTotals;
+    const char* firstName;
+    const char* secondName;
+  };
+  const Case cases[] = {
+      {'N', 3, "OFICINA MATRIZ", "SUCURSAL NORTE"},
+      {'X', 3, "SUCURSAL NORTE", "OFICINA MATRIZ"},
+      {'S', 3, "SUCURSAL NORTE", "OFICINA MATRIZ"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.order);
     ConsistencyInstallation c;
     c.addMovements(movements);
+    c.list({.readingOrder = k.order});
+    const auto lines = textsOf(c.spoolLines());
+    EXPECT_EQ(countLines(lines, "*  TOTAL  OFICINA  *"), k.officeTotals);
+    EXPECT_EQ(columns(headingBefore(lines, "COMPROBANTE 001").group, 0, 24),
+              padded(k.firstName, 25));
+    EXPECT_EQ(columns(headingBefore(lines, "COMPROBANTE 002").group, 0, 24),
+              padded(k.secondName, 25));
+    // Neither office 003 nor 009 is on file: the voucher office's code stays.
+    EXPECT_EQ(columns(headingBefore(lines, "COMPROBANTE 003").group, 0, 24), padded("003", 25));
+  }
+}
+
+// Under "X" the office group follows the voucher office, as under "N": two accounting offices
+// of one voucher office make one group, with one heading and one office total.
+TEST(Fmrvt03aListing, OfficeGroupUnderXFollowsTheVoucherOffice) {
+  ConsistencyInstallation c;
+  c.addMovements({{.accountingOffice = "002", .conceptText = "CONTABLE 002"},
+                  {.account = "2101", .accountingOffice = "001", .conceptText = "CONTABLE 001"}});
+  for (char order : {'X', 'S'}) {
+    SCOPED_TRACE(order);
     c.list({.readingOrder = order});
     const auto lines = textsOf(c.spoolLines());
-    EXPECT_EQ(countLines(lines, "*  TOTAL  OFICINA  *"), order == 'S' ? 2 : 1) << order;
-    EXPECT_EQ(columns(headingBefore(lines, "CONTABLE 002").group, 0, 24),
-              padded(order == 'S' ? "SUCURSAL NORTE" : "OFICINA MATRIZ", 25))
-        << order;
+    EXPECT_EQ(countLines(lines, "*  TOTAL  OFICINA  *"), order == 'S' ? 2 : 1);
+    const bool oneGroup =
+        headingBefore(lines, "CONTABLE 001").group == headingBefore(lines, "CONTABLE 002").group;
+    EXPECT_EQ(oneGroup, order == 'X');
   }
 }
 

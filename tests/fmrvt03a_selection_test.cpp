@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fmrvt03a_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -123,8 +124,8 @@ TEST(Fmrvt03aCompany, NothingToListPrintsNoLine) {
     c.list();
     EXPECT_TRUE(c.spoolLines().empty());
     EXPECT_EQ(c.listing(), std::vector<std::string>{});
-    ASSERT_EQ(c.inst().rt().journal().spoolJobs.size(), 1u);
-    EXPECT_TRUE(c.inst().rt().journal().spoolJobs[0].starts_with("FMRVT03A job"));
+    ASSERT_EQ(spoolJobs(c.inst().rt().journal()).size(), 1u);
+    EXPECT_EQ(spoolJobs(c.inst().rt().journal())[0].program, "FMRVT03A");
     EXPECT_EQ(c.inst().errors(), std::vector<std::string>{});
   }
   {

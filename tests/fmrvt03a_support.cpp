@@ -1,4 +1,5 @@
 #include "tests/fmrvt03a_support.h"
+#include "tests/run_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,9 @@ void ConsistencyInstallation::list(const ConsistencyParameters& p, std::string_v
 }
 
 std::vector<SpoolLine> ConsistencyInstallation::spoolLines() {
-  const auto& jobs = inst().rt().journal().spoolJobs;
+  const auto jobs = spoolJobs(inst().rt().journal());
   if (jobs.empty()) return {};
-  const std::string& job = jobs.back();
-  const std::string lineFile = job.substr(job.rfind(" lines ") + 7);
+  const std::string& lineFile = jobs.back().lineFile;
   std::vector<SpoolLine> lines;
   for (std::string& record : inst().store().dumpRecords(lineFile, 0)) {
     const SpoolLineRecord r(Bytes(record.data(), record.size()));

@@ -5,6 +5,7 @@
 #include "modules/master_data_loader.h"
 #include "tests/installation.h"
 #include "tests/modules_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -18,8 +19,8 @@ TEST(Fmrvt06aDemoDay, PassesTheCheckAndIsPosted) {
   inst.rt().runMain("FMRVT06A", {inst.area()});
   EXPECT_EQ(inst.ca().runResult(), '0');
   EXPECT_TRUE(inst.errors().empty());
-  ASSERT_EQ(inst.rt().journal().spoolJobs.size(), 1u) << "no check listing";
-  EXPECT_TRUE(inst.rt().journal().spoolJobs[0].starts_with("FMRVR25 job"));
+  ASSERT_EQ(spoolJobs(inst.rt().journal()).size(), 1u) << "no check listing";
+  EXPECT_EQ(spoolJobs(inst.rt().journal())[0].program, "FMRVR25");
   EXPECT_FALSE(inst.store().fileExists("C:\\MRV\\DATOS\\FMRVA02.DAT"));
   EXPECT_EQ(inst.store().dumpRecords("C:\\MRV\\DATOS\\FMRVA07.DAT", 0).size(), movements);
 }

@@ -1,5 +1,5 @@
 // The posting control of FMRVT06A: the transaction around FMRVR25, the RunResult it leaves,
-// and the movement file deleted only after a complete posting whose transaction ended.
+// and the movement file deleted only after a complete posting, inside its transaction.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(Fmrvt06aPosting, CleanRunPostsInsideATransactionThenDeletesTheMovements) {
     c.addMovements(kDay);
     c.ca().reversalFlag() = 'X';
     EXPECT_EQ(c.check(mode), '0');
-    EXPECT_EQ(c.trace(), (Trace{"begin", "FMRVR25", "end", "remove"}));
+    EXPECT_EQ(c.trace(), (Trace{"begin", "FMRVR25", "remove", "end"}));
     EXPECT_FALSE(c.movementFileExists());
     EXPECT_EQ(c.posting().ledger().size(), 4u);
     auto balance = c.posting().balanceOf("1101");
@@ -80,12 +80,52 @@ TEST(Fmrvt06aPosting, EndRefusedAbortsAndKeepsTheMovements) {
   c.addMovements(kDay);
   c.injectFault(failing(rm::kEndTransaction, ""));
   EXPECT_EQ(c.check(), '1');
-  EXPECT_EQ(c.trace(), (Trace{"begin", "FMRVR25", "end", "abort"}));
+  EXPECT_EQ(c.trace(), (Trace{"begin", "FMRVR25", "remove", "end", "abort"}));
   c.injectFault(nullptr);
-  EXPECT_TRUE(c.movementFileExists());
+  EXPECT_TRUE(c.movementFileExists()) << "the abort took the deletion back too";
   EXPECT_TRUE(c.posting().ledger().empty());
   EXPECT_TRUE(c.posting().balances().empty());
   EXPECT_TRUE(anyErrorMentions(c, "transaction end"));
+}
+
+// The removal of the movement file fails inside the transaction: nothing may be kept, or the
+// day would be posted with its movements still on file.
+TEST(Fmrvt06aPosting, RemovalFailingInsideTheTransactionAbortsThePosting) {
+  for (char mode : {'1', ' ', '0'}) {
+    SCOPED_TRACE(std::string("TransactionMode \"") + mode + "\"");
+    CheckInstallation c;
+    c.addMovements(kDay);
+    c.injectWriteFault([](std::string_view write, std::string_view) {
+      return write == "remove" ? std::optional(CheckInstallation::WriteFault{.statement = 3})
+                               : std::nullopt;
+    });
+    EXPECT_EQ(c.check(mode), '3');
+    c.injectWriteFault(nullptr);
+    EXPECT_EQ(c.trace(), (Trace{"begin", "FMRVR25", "remove", "abort"}));
+    EXPECT_TRUE(c.movementFileExists());
+    EXPECT_TRUE(c.posting().ledger().empty());
+    EXPECT_TRUE(c.posting().balances().empty());
+    EXPECT_TRUE(anyErrorMentions(c, "\"C:\\MRV\\DATOS\\FMRVA02.DAT\" cannot be removed"));
+    EXPECT_TRUE(anyErrorMentions(c, "could not be deleted inside the posting's transaction"));
+  }
+}
+
+// Without a transaction the posting is in the store before the removal: a removal that fails
+// then is reported as a day posted whose movements must not be posted again.
+TEST(Fmrvt06aPosting, RemovalFailingAfterAPostingWithoutTransactionIsReported) {
+  CheckInstallation c;
+  c.addMovements(kDay);
+  c.injectWriteFault([](std::string_view write, std::string_view) {
+    return write == "remove" ? std::optional(CheckInstallation::WriteFault{}) : std::nullopt;
+  });
+  EXPECT_EQ(c.check('2'), '0');
+  c.injectWriteFault(nullptr);
+  EXPECT_EQ(c.trace(), (Trace{"FMRVR25", "remove"}));
+  EXPECT_EQ(c.posting().ledger().size(), 4u);
+  EXPECT_TRUE(c.movementFileExists());
+  EXPECT_TRUE(anyErrorMentions(c, "\"C:\\MRV\\DATOS\\FMRVA02.DAT\" cannot be removed"));
+  EXPECT_TRUE(anyErrorMentions(c, "the day is posted"));
+  EXPECT_TRUE(anyErrorMentions(c, "must not be posted again"));
 }
 
 // FMRVR25 leaving RunResult "3" (its posting is incomplete): the transaction is aborted
@@ -177,7 +217,7 @@ TEST(Fmrvt06aPosting, EmptyOrMissingMovementFilePostsNothingAndPasses) {
   empty.inst().call("FMRVA02", {"00001", "", "", "", "", "", "", "", "0000", "000"});
   ASSERT_TRUE(empty.movementFileExists());
   EXPECT_EQ(empty.check(), '0');
-  EXPECT_EQ(empty.trace(), (Trace{"begin", "FMRVR25", "end", "remove"}));
+  EXPECT_EQ(empty.trace(), (Trace{"begin", "FMRVR25", "remove", "end"}));
   EXPECT_FALSE(empty.movementFileExists());
   EXPECT_TRUE(empty.checkListingFile().empty());
 

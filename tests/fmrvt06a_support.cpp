@@ -1,4 +1,5 @@
 #include "tests/fmrvt06a_support.h"
+#include "tests/run_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -37,22 +38,6 @@ class TracedPosting : public Program {
   std::unique_ptr<Program> posting_ = makeFmrvr25();
 };
 
-// Remove, recorded when it removes the movement file, then done as the suite routine does for
-// a file of the store.
-class TracedRemove : public Program {
- public:
-  Signature signature() const override { return kParams; }
-  int call(Runtime& rt, Items items) override {
-    const std::string_view path = asText(items[0]);
-    if (tracing && path.starts_with(kMovementFile)) tracing->record("remove");
-    putText(items[1], rt.recordManager().removeFile(path) ? "00" : "01");
-    return 0;
-  }
-
- private:
-  static constexpr ParamSpec kParams[] = {{"path", 44}, {"result", 2}};
-};
-
 }  // namespace
 
 CheckInstallation::CheckInstallation() {
@@ -67,7 +52,6 @@ CheckInstallation::CheckInstallation() {
        "2201,BIENES EN FIDEICOMISO,300\n");
   tracing = this;
   inst().rt().registerProgram("FMRVR25", makeProgram<TracedPosting>);
-  inst().rt().registerProgram("Remove", makeProgram<TracedRemove>);
   inst().store().setFaultHook(
       [this](int16_t operation, std::string_view file) -> std::optional<int16_t> {
         if (file.empty() && operation == rm::kBeginTransaction) record("begin");
@@ -75,10 +59,16 @@ CheckInstallation::CheckInstallation() {
         if (file.empty() && operation == rm::kAbortTransaction) record("abort");
         return fault_ ? fault_(operation, file) : std::nullopt;
       });
+  inst().store().setWriteFaultHook(
+      [this](std::string_view write, std::string_view file) -> std::optional<WriteFault> {
+        if (write == "remove" && file == kMovementFile) record("remove");
+        return writeFault_ ? writeFault_(write, file) : std::nullopt;
+      });
 }
 
 CheckInstallation::~CheckInstallation() {
   inst().store().setFaultHook(nullptr);
+  inst().store().setWriteFaultHook(nullptr);
   tracing = nullptr;
 }
 
@@ -99,7 +89,7 @@ bool CheckInstallation::movementFileExists() {
 }
 
 std::string CheckInstallation::checkListingFile() {
-  for (const std::string& copy : inst().rt().journal().textCopies) {
+  for (const std::string& copy : textCopies(inst().rt().journal())) {
     std::ifstream in(copy, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -122,8 +112,8 @@ std::vector<std::string> CheckInstallation::checkListing() {
 
 int CheckInstallation::spoolJobsOf(std::string_view program) {
   int jobs = 0;
-  for (const std::string& job : inst().rt().journal().spoolJobs)
-    if (job.starts_with(std::string(program) + " job")) ++jobs;
+  for (const ListingOutput& job : spoolJobs(inst().rt().journal()))
+    if (job.program == program) ++jobs;
   return jobs;
 }
 

@@ -3,7 +3,7 @@
 // account-kind table (kind at the first character of the account, kinds 1, 2, 3 and 5) and a
 // memorandum account group, FMRVT06A run as the host runs it, the check listing read back, and
 // a trace of the posting's steps: the transaction operations the store sees, the FMRVR25 call
-// and the removal of the movement file.
+// and the removal of the movement file from the store.
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +42,11 @@ class CheckInstallation {
   // (operation without modifiers, the file's store name; empty for transactions).
   using Fault = std::function<std::optional<int16_t>(int16_t operation, std::string_view file)>;
   void injectFault(Fault fault) { fault_ = std::move(fault); }
+  // A write that fails part way, when the function says so (see RecordManager).
+  using WriteFault = rm::RecordManager::WriteFault;
+  using WriteFaultRule =
+      std::function<std::optional<WriteFault>(std::string_view write, std::string_view file)>;
+  void injectWriteFault(WriteFaultRule rule) { writeFault_ = std::move(rule); }
   void record(std::string event) { trace_.push_back(std::move(event)); }
 
   // The check listing's text copy (the one whose first line names FMRVT06): its lines
@@ -55,6 +60,7 @@ class CheckInstallation {
   PostingInstallation posting_;
   std::vector<std::string> trace_;
   Fault fault_;
+  WriteFaultRule writeFault_;
 };
 
 // The lines that contain a text.

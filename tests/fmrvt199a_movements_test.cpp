@@ -9,6 +9,7 @@
 #include "COPYS/movement_record.h"
 #include "modules/master_data_loader.h"
 #include "tests/fmrvt199a_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -249,7 +250,7 @@ TEST(Fmrvt199aMovements, RefusedTransactionBeginWritesNothing) {
   s.inst().store().setFaultHook(nullptr);
   EXPECT_TRUE(s.movements().empty());
   EXPECT_TRUE(s.calendar().empty()) << "a day that was not summarised is not marked";
-  EXPECT_TRUE(s.inst().rt().journal().spoolJobs.empty());
+  EXPECT_TRUE(spoolJobs(s.inst().rt().journal()).empty());
 }
 
 TEST(Fmrvt199aMovements, RefusedTransactionEndKeepsNothing) {
@@ -271,7 +272,7 @@ TEST(Fmrvt199aMovements, EmptyDayStillMarksTheCalendar) {
   ASSERT_EQ(s.run(), '0');
   EXPECT_TRUE(s.movements().empty());
   EXPECT_EQ(s.calendar().size(), 1u);
-  EXPECT_EQ(s.inst().rt().journal().spoolJobs.size(), 1u);
+  EXPECT_EQ(spoolJobs(s.inst().rt().journal()).size(), 1u);
   EXPECT_TRUE(s.listing().empty());
 }
 

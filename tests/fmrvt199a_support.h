@@ -30,6 +30,8 @@ class SummaryInstallation {
   TestInstallation& inst() { return inst_; }
   CommonArea ca() { return inst_.ca(); }
   Runtime& rt() { return inst_.rt(); }
+  // The same installation as a posting one, to post the summary's movements.
+  PostingInstallation& posting() { return posting_; }
 
   void load(std::string_view kind, std::string_view csv) { posting_.load(kind, csv); }
   // The day's operations; each operation's stamp carries the user given (101 by default).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fmrvt28a_support.h"
+#include "tests/run_journal.h"
 
 namespace mrv {
 namespace {
@@ -174,7 +175,7 @@ TEST(Fmrvt28aWorkCopy, AReportMonthOutsideTheYearIsRefusedBeforeAnythingIsBuilt)
     EXPECT_EQ(t.listingFile(), "");
     ASSERT_EQ(t.inst().errors().size(), 1u);
     EXPECT_NE(t.inst().errors()[0].find("report month"), std::string::npos);
-    EXPECT_TRUE(t.inst().rt().journal().spoolJobs.empty());
+    EXPECT_TRUE(spoolJobs(t.inst().rt().journal()).empty());
   }
 }
 
@@ -210,7 +211,7 @@ TEST(Fmrvt28aWorkCopy, AFailedWriteToTheWorkCopyPrintsNothing) {
   ASSERT_EQ(t.inst().errors().size(), 1u);
   EXPECT_NE(t.inst().errors()[0].find("work copy insert"), std::string::npos);
   EXPECT_NE(t.inst().errors()[0].find("status 18"), std::string::npos);
-  EXPECT_EQ(t.inst().rt().journal().spoolJobs.size(), 1u) << "the job is opened and closed";
+  EXPECT_EQ(spoolJobs(t.inst().rt().journal()).size(), 1u) << "the job is opened and closed";
 }
 
 }  // namespace

@@ -24,7 +24,11 @@ TEST(HostProgramCall, ItemsFromTheirArguments) {
   EXPECT_THROW(itemFromArgument(exact, "hex:zz"), ItemError);
   EXPECT_THROW(itemFromArgument(exact, "@/nonexistent/file"), ItemError);
   EXPECT_EQ(asString(itemFromArgument(key, "ABCDEF")), "ABCDEF");  // at least 4
-  EXPECT_EQ(displayBytes(std::string_view("A \x01\\\xff")), "A \\x01\\\\xff");
+  // Text is kept in the records' character set and shown as UTF-8; other bytes as \xHH.
+  EXPECT_EQ(asString(itemFromArgument(exact, "AÑO")), "A\xD1O    ");
+  EXPECT_EQ(asString(itemFromArgument({"name", 3}, "AÑO")), "A\xD1O") << "counted in characters";
+  EXPECT_THROW(itemFromArgument(exact, "A✓"), ItemError);
+  EXPECT_EQ(displayBytes(std::string_view("A \x01\\\xd1\x81\x80")), "A \\x01\\Ñ\\x81€");
 }
 
 TEST(HostProgramCall, CallChecksTheCountAndShowsTheList) {

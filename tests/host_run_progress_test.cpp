@@ -1,16 +1,22 @@
 // `mrv run` on a long run: progress on standard error only when it is a terminal, and the
-// summary on standard output either way.
+// summary on standard output either way; a wait for a store that another station holds is
+// shown the same way.
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/modules_support.h"
 #include "tests/mrv_binary.h"
@@ -24,20 +30,25 @@ std::string contentsOf(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Runs `mrv --data ROOT run FMRVR25` with standard error on a pseudo-terminal and standard
-// output into a file; answers what the terminal showed, nothing when no terminal can be had.
-std::optional<std::string> runOnATerminal(const std::string& root,
-                                          const std::filesystem::path& output) {
+// Runs mrv with the arguments, standard error on a pseudo-terminal and standard output into a
+// file, and whileRunning meanwhile; answers what the terminal showed, nothing when no
+// terminal can be had.
+std::optional<std::string> runOnATerminal(
+    const std::vector<std::string>& arguments, const std::filesystem::path& output,
+    const std::function<void()>& whileRunning = [] {}) {
+  std::vector<char*> argv{const_cast<char*>(MRV_BINARY)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return std::nullopt;
   if (child == 0) {
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
-    execl(MRV_BINARY, MRV_BINARY, "--data", root.c_str(), "run", "FMRVR25",
-          static_cast<char*>(nullptr));
+    execv(MRV_BINARY, argv.data());
     _exit(127);
   }
+  whileRunning();
   std::string shown;
   char buffer[4096];
   for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
@@ -56,7 +67,8 @@ TEST(HostRunProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   const MrvOutput gen = runMrv({"--data", root, "gen", "--entries", "8000"});
   ASSERT_EQ(gen.status, 0) << gen.text;
 
-  const std::optional<std::string> terminal = runOnATerminal(root, dir.path() / "summary.txt");
+  const std::optional<std::string> terminal =
+      runOnATerminal({"--data", root, "run", "FMRVR25"}, dir.path() / "summary.txt");
   if (!terminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string& shown = *terminal;
   EXPECT_NE(shown.find(" records read, "), std::string::npos) << shown;
@@ -70,6 +82,36 @@ TEST(HostRunProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   const MrvOutput piped = runMrv({"--data", root, "run", "FMRVR25"});
   EXPECT_EQ(piped.status, 0) << piped.text;
   EXPECT_EQ(piped.text.find("records read"), std::string::npos) << piped.text;
+}
+
+// Another station holds the store for a while: the terminal shows which program waits for
+// which file and operation, and for how long; then the call goes through.
+TEST(HostRunProgress, AWaitForTheStoreIsShownOnATerminal) {
+  TempDir dir;
+  const std::string root = (dir.path() / "d").string();
+  ASSERT_EQ(runMrv({"init", root}).status, 0);
+  const std::vector<std::string> insert = {"--data", root, "run",  "FMRVA38", "00002",
+                                           "A0002",  "",   "0000", "000"};
+  std::vector<std::string> first = insert;
+  first[5] = "A0001";
+  ASSERT_EQ(runMrv(first).status, 0) << "the file is made before the store is held";
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "d" / "records.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::optional<std::string> terminal =
+      runOnATerminal(insert, dir.path() / "summary.txt", [db] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      });
+  sqlite3_close(db);
+  if (!terminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  EXPECT_NE(terminal->find("FMRVA38 waits for the record store, held by another station: file "
+                           "\"FMRVA38 \" insert ("),
+            std::string::npos)
+      << *terminal;
+  const std::string summary = contentsOf(dir.path() / "summary.txt");
+  EXPECT_NE(summary.find("errors reported: none"), std::string::npos) << summary;
 }
 
 }  // namespace

@@ -120,8 +120,31 @@ TEST_F(LoaderTest, ABadLineStopsTheLoadAndLoadsNothingOfTheFile) {
       {"operations", operations + "1102,2,1.2.3,20250314\n", ":3:", "amount", "not an amount"},
       {"operations", operations + "1102,2,10000000000000.00,20250314\n", ":3:", "amount",
        "13 integer digits"},
-      {"operations", operations + "1102,2,10.00,20250230\n", ":3:", "movementDate", "not a date"},
+      // Values the module cannot post.
+      {"operations", operations + "1102,7,10.00,20250314\n", ":3:", "entrySide",
+       "\"7\" is not one of \"1\", \"2\" or \"3\""},
+      {"operations", operations + "1102,12,10.00,20250314\n", ":3:", "entrySide", "not one of"},
+      {"operations", operations + "1102,2,10.00,20250230\n", ":3:", "movementDate",
+       "\"20250230\" is not a date YYYYMMDD of the calendar"},
+      {"operations", operations + "1102,2,10.00,20251301\n", ":3:", "movementDate", "not a date"},
+      {"operations", operations + "1102,2,10.00,20250132\n", ":3:", "movementDate", "not a date"},
       {"operations", operations + "1102,2,10.00,2025031\n", ":3:", "movementDate", "not a date"},
+      {"accounting-calendar", "closingDate\n20241331\n", ":2:", "closingDate", "not a date"},
+      {"operations",
+       "accountCode,entrySide,amount,voucherNumber\n1101,1,1.00,000001\n1102,2,1.00,0 12\n",
+       ":3:", "voucherNumber", "\"0 12\" is not a number of at most 6 digits"},
+      // Text outside the records' character set, or not UTF-8.
+      {"accounts", accounts + "1102,CAJA ✓\n", ":3:", "accountName",
+       "character 6 (\"✓\", U+2713) is not in the records' character set (Windows-1252)"},
+      {"accounts",
+       accounts + "1102,CA\xD1"
+                  "A\n",
+       ":3:", "accountName", "is not UTF-8 text"},
+      {"accounts", accounts + std::string("1102,\"NUL\0INSIDE\"\n", 18), ":3:", "accountName",
+       "a NUL byte (character 4)"},
+      // A huge value is named by its first characters and its length.
+      {"accounts", accounts + "1102," + std::string(1'000'000, 'N') + "\n", ":3:", "accountName",
+       "\"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN...\" (1000000 characters) is longer than 40"},
       {"voucher-types", "officeCode,year,voucherType,counter\n001,2025,R,12345678\n",
        ":2:", "counter", "at most 7 digits"},
   };
@@ -132,6 +155,7 @@ TEST_F(LoaderTest, ABadLineStopsTheLoadAndLoadsNothingOfTheFile) {
       ADD_FAILURE() << "loaded: " << c.content;
     } catch (const LoadError& e) {
       const std::string message = e.what();
+      EXPECT_LT(message.size(), 400u);
       EXPECT_EQ(message.rfind(csv.string() + c.where, 0), 0u) << message;
       EXPECT_NE(message.find(c.column), std::string::npos) << message;
       EXPECT_NE(message.find(c.problem), std::string::npos) << message;
@@ -140,6 +164,38 @@ TEST_F(LoaderTest, ABadLineStopsTheLoadAndLoadsNothingOfTheFile) {
   EXPECT_EQ(recordsIn(kAccountsFile), 0u);
   EXPECT_EQ(recordsIn(kOperationsFile), 0u);
   EXPECT_EQ(recordsIn("C:\\SUITE\\CONTAB\\FQALA15.DAT"), 0u);
+}
+
+TEST_F(LoaderTest, UnquotedSpacesAreKeptWherePositionsAreData) {
+  // The day marks of a process calendar: thirteen spaces and "X" mark day 14, quoted or not;
+  // the spaces around the other values go.
+  const auto csv = write("calendar.csv",
+                         "companyCode,yearMonth,programText,dayMarks\n"
+                         " 0001 , 202503 , FMRVT199 ,             X\n"
+                         "0001,202504,FMRVT199,\"  X\"\n");
+  ASSERT_EQ(loadCsv(inst.rt(), inst.ca(), "process-calendar", csv), 2u);
+  const auto stored = inst.store().dumpRecords("C:\\SUITE\\CONTAB\\FQALA192.DAT", 0);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].substr(0, 30), "0001202503" + padded("FMRVT199", 20));
+  EXPECT_EQ(stored[0].substr(30, 31), padded("             X", 31)) << "day 14 at offset 29 + 14";
+  EXPECT_EQ(stored[1].substr(30, 3), "  X");
+  // Written back, the marks keep their place.
+  EXPECT_NE(recordsToCsv("process-calendar", stored).find(",\"             X\","),
+            std::string::npos);
+}
+
+TEST_F(LoaderTest, TextIsKeptInTheRecordsCharacterSet) {
+  // 40 characters, 44 bytes of UTF-8: the field holds them, one byte each.
+  const std::string name = "COMPAÑÍA FIDUCIARIA DE LA PEÑA ÁVILA SUR";
+  const auto csv = write("accounts.csv", "accountCode,accountName\n1101,\"" + name + "\"\n");
+  ASSERT_EQ(loadCsv(inst.rt(), inst.ca(), "accounts", csv), 1u);
+  const auto stored = inst.store().dumpRecords(kAccountsFile, 0);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].substr(34, 40),
+            "COMPA\xD1\xCD"
+            "A FIDUCIARIA DE LA PE\xD1"
+            "A \xC1VILA SUR");
+  EXPECT_NE(recordsToCsv("accounts", stored).find("," + name + ","), std::string::npos);
 }
 
 TEST_F(LoaderTest, KindsFilesAndTheModulesOwnFiles) {

@@ -62,6 +62,13 @@ TEST(LoaderMrvBinary, GenLoadsTheSameDayForTheSameSeed) {
   EXPECT_NE(firstA.text.find("\"0000000\""), std::string::npos) << firstA.text;
   EXPECT_EQ(firstA.text, firstB.text);
   EXPECT_NE(runMrv({"--data", a, "gen", "--as", "nonsense"}).status, 0);
+
+  // Another day on the same chart: the accounts on file stay, the entries load beside.
+  const MrvOutput again = runMrv({"--data", a, "gen", "--entries", "40", "--seed", "2"});
+  EXPECT_EQ(again.status, 0) << again.text;
+  EXPECT_NE(again.text.find("loaded 40 movements of 20250314 (seed 2, 200 accounts, 0 of them new"),
+            std::string::npos)
+      << again.text;
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(DemoInstallationTest, MasterDataReadsGiveWhatTheCallersRelyOn) {
        {},
        {{0, "0001"}, {137, "04"}},
        4,
-       padded("FIDUCIARIA DEL VALLE ALTO, S.A.", 44) + padded("DIRECCION DE FIDEICOMISOS", 44)},
+       padded("FIDUCIARIA DEL VALLE ALTO, S.A.", 44) +
+           padded("DIRECCI\xD3N DE FIDEICOMISOS", 44)},  // Windows-1252
   };
   for (const Case& c : cases) {
     AccessCall call(c.program, c.recordLength);

@@ -60,7 +60,7 @@ TEST(DayGenerator, GeneratedDayLoads) {
   DayGeneratorOptions options;
   options.entries = 300;
   options.accounts = 40;
-  EXPECT_EQ(generateAndLoadDay(inst.rt(), inst.ca(), options, "movements"), 300u);
+  EXPECT_EQ(generateAndLoadDay(inst.rt(), inst.ca(), options, "movements").entries, 300u);
   EXPECT_EQ(inst.store().dumpRecords("C:\\MRV\\DATOS\\FMRVA02.DAT", 0).size(), 300u);
   EXPECT_EQ(inst.store().dumpRecords("C:\\SUITE\\CONTAB\\FQALA01.DAT", 0).size(), 40u);
   EXPECT_TRUE(inst.errors().empty());

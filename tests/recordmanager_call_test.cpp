@@ -34,7 +34,7 @@ std::string record(std::string_view code, std::string_view group, std::string_vi
 class RecordManagerCall : public ::testing::Test {
  protected:
   void SetUp() override {
-    manager = RecordManager::open(dir.path() / "records.sqlite");
+    manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
     client = std::make_unique<Client>(*manager);
     ASSERT_EQ(client->create("F:\\DATA\\FILE.DAT", kSpecification), 0);
     ASSERT_EQ(client->open(block, "f:/data/file.dat  "), 0);
@@ -198,7 +198,7 @@ TEST_F(RecordManagerCall, PositionBlocksThatNameNoOpenHandle) {
   EXPECT_EQ(readWith(damaged), status::kInvalidPositionBlock);
 
   TempDir otherDir;
-  auto other = RecordManager::open(otherDir.path() / "records.sqlite");
+  auto other = RecordManager::open(otherDir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client otherClient(*other);
   ASSERT_EQ(otherClient.create("F:\\DATA\\FILE.DAT", kSpecification), 0);
   Block foreign{};

@@ -31,7 +31,8 @@ std::string record(std::string_view code, std::string_view text) {
 // One station: a record manager object on the shared store, a client and one open file.
 struct Station {
   Station(const std::filesystem::path& store, std::string tag)
-      : manager(RecordManager::open(store)), client(*manager, std::move(tag)) {}
+      : manager(RecordManager::open(store, StoreOpening::kCreateIfNew)),
+        client(*manager, std::move(tag)) {}
   int16_t get(std::string code, std::string& out, Block* on = nullptr) {
     return client.read(kGetEqual, on ? *on : block, code, out, 0, kLength);
   }
@@ -148,7 +149,7 @@ TEST_F(RecordManagerClients, ATransactionReadsEveryFileAsItLeftIt) {
   ASSERT_EQ(a.client.open(z, "F:\\Z.DAT"), 0);
   ASSERT_EQ(a.client.insert(z, record("Z001", "new")), 0);
   EXPECT_EQ(a.get("Z001", out, &z), 0);
-  ASSERT_TRUE(a.manager->removeFile("F:\\Y.DAT"));
+  ASSERT_EQ(a.manager->removeFile("F:\\Y.DAT"), status::kOk);
   EXPECT_EQ(a.get("Y001", out, &y), status::kReopen);
   ASSERT_EQ(a.client.abort(), 0);
 
@@ -194,8 +195,8 @@ TEST_F(RecordManagerClients, HandleOfARemovedOrRecreatedFileAnswersReopen) {
   ASSERT_EQ(a.client.insert(a.block, record("K001", "one")), 0);
   Station b(store(), "STATION-B");
 
-  ASSERT_TRUE(b.manager->removeFile("f:\\x.dat"));
-  EXPECT_FALSE(b.manager->removeFile("F:\\X.DAT"));
+  ASSERT_EQ(b.manager->removeFile("f:\\x.dat"), 0);
+  EXPECT_EQ(b.manager->removeFile("F:\\X.DAT"), status::kFileNotFound);
   std::string out;
   EXPECT_EQ(a.get("K001", out), status::kReopen);
   EXPECT_EQ(a.client.insert(a.block, record("K002", "two")), status::kReopen);

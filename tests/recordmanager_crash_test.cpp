@@ -49,7 +49,7 @@ int64_t field(const std::string& record, std::size_t at, std::size_t width) {
 }
 
 void makeBank(const std::filesystem::path& store) {
-  auto manager = RecordManager::open(store);
+  auto manager = RecordManager::open(store, StoreOpening::kCreateIfNew);
   Client client(*manager);
   ASSERT_EQ(client.create(kFrom, makeSpecification(16, {{false, {{1, 4}}}})), 0);
   ASSERT_EQ(client.create(kTo, makeSpecification(16, {{false, {{1, 4}}}})), 0);
@@ -73,7 +73,7 @@ int16_t addTo(Client& client, Block& file, int number, int64_t amount) {
 
 // The child: transfers from the next number on, each acknowledged after its end answered 0.
 int runTransfers(const std::filesystem::path& store, int64_t next, testing::Pipe& acks) {
-  auto manager = RecordManager::open(store);
+  auto manager = RecordManager::open(store, StoreOpening::kExisting);
   Client client(*manager, "CRASHER");
   Block from{}, to{}, ledger{};
   if (client.open(from, kFrom) || client.open(to, kTo) || client.open(ledger, kLedger)) return 20;
@@ -107,7 +107,7 @@ std::string integrityCheck(const std::filesystem::path& store) {
 // Checks the store after a kill; answers the number of transfers it holds.
 int64_t checkBank(const std::filesystem::path& store, int64_t lastAcknowledged) {
   EXPECT_EQ(integrityCheck(store), "ok");
-  auto manager = RecordManager::open(store);
+  auto manager = RecordManager::open(store, StoreOpening::kExisting);
   const std::vector<std::string> ledger = manager->dumpRecords(kLedger, 0);
   const auto count = static_cast<int64_t>(ledger.size());
   // Every acknowledged transfer, and at most the one whose acknowledgement the kill cut off.

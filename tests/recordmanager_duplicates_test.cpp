@@ -51,7 +51,7 @@ double walk(Client& client, const char* path, bool sameValue) {
 
 TEST(RecordManagerDuplicates, GetNextOverDuplicatesCostsWhatDistinctKeysCost) {
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   const double distinct = walk(client, "F:\\DISTINCT.DAT", false);
   const double duplicates = walk(client, "F:\\SAME.DAT", true);

@@ -38,7 +38,8 @@ std::string line(int number) {
 // One station: its own record manager object on the shared store and a client of it.
 struct Station {
   Station(const std::filesystem::path& store, std::string tag, Options options = {})
-      : manager(RecordManager::open(store, options)), client(*manager, std::move(tag)) {}
+      : manager(RecordManager::open(store, StoreOpening::kCreateIfNew, options)),
+        client(*manager, std::move(tag)) {}
   std::size_t count(const char* file) { return manager->dumpRecords(file, 0).size(); }
   std::unique_ptr<RecordManager> manager;
   Client client;
@@ -55,7 +56,7 @@ class RecordManagerGroups : public ::testing::Test {
   // What a station of another process sees: a fresh object, so that nothing of this one's
   // commits first.
   std::size_t committed(const char* file) {
-    auto fresh = RecordManager::open(store());
+    auto fresh = RecordManager::open(store(), StoreOpening::kExisting);
     return fresh->dumpRecords(file, 0).size();
   }
   TempDir dir;

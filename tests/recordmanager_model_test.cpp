@@ -240,7 +240,7 @@ class ModelRun {
  public:
   ModelRun(const Layout& layout, uint32_t seed)
       : layout_(layout), seed_(seed), random_(seed), model_(layout) {
-    manager_ = RecordManager::open(dir_.path() / "records.sqlite");
+    manager_ = RecordManager::open(dir_.path() / "records.sqlite", StoreOpening::kCreateIfNew);
     client_ = std::make_unique<Client>(*manager_);
   }
 

@@ -56,7 +56,7 @@ TEST(RecordManagerSpecification, SpoolControlFileBufferAsTheSpoolBuildsIt) {
   EXPECT_EQ(encodeFileSpecification(decoded), buffer);
 
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   Block block{};
   std::string key = "F:\\SPOOL\\SKIXA01.DAT";
@@ -73,7 +73,7 @@ TEST(RecordManagerSpecification, MovementFileKeepsItsSevenKeys) {
   const FileSpecification specification = movementSpecification();
   EXPECT_EQ(encodeFileSpecification(specification).size(), 608u);
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   ASSERT_EQ(client.create("F:\\TRUST\\MOVES.DAT", specification), 0);
   Block block{};
@@ -126,7 +126,7 @@ TEST(RecordManagerSpecification, BadSpecificationsAreRefused) {
   FileSpecification decoded;
   ASSERT_EQ(decodeFileSpecification(base, decoded), 0);
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +145,7 @@ TEST(RecordManagerSpecification, BadSpecificationsAreRefused) {
 
 TEST(RecordManagerSpecification, CreateReplacesOrKeepsAnExistingFile) {
   TempDir dir;
-  auto manager = RecordManager::open(dir.path() / "records.sqlite");
+  auto manager = RecordManager::open(dir.path() / "records.sqlite", StoreOpening::kCreateIfNew);
   Client client(*manager);
   const FileSpecification first = makeSpecification(10, {{false, {{1, 2}}}});
   ASSERT_EQ(client.create("F:\\X.DAT", first), 0);

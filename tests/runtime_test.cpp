@@ -65,6 +65,31 @@ TEST(Runtime, StorageIsFreshAfterCancel) {
   rt.cancel("NEVER-REGISTERED");  // cancelling an unknown name does nothing
 }
 
+// A second name calls the same program: one storage, one cancel, one answer to isLoaded.
+TEST(Runtime, AliasIsTheSameProgram) {
+  Runtime rt;
+  rt.registerProgram("FMRVR127", makeProgram<Counter>);
+  rt.registerAlias("FQALR127", "FMRVR127");
+  std::array<char, 4> item{};
+  EXPECT_TRUE(rt.isRegistered("fqalr127"));
+  EXPECT_FALSE(rt.isLoaded("FQALR127"));
+  EXPECT_EQ(rt.call("FQALR127", {item}), 1);
+  EXPECT_TRUE(rt.isLoaded("FMRVR127"));
+  EXPECT_EQ(rt.call("FMRVR127", {item}), 2);
+  EXPECT_EQ(rt.call("Fqalr127", {item}), 3);
+  for (const char* cancelled : {"FQALR127", "fmrvr127"}) {
+    rt.cancel(cancelled);
+    EXPECT_FALSE(rt.isLoaded("FMRVR127")) << cancelled;
+    EXPECT_FALSE(rt.isLoaded("FQALR127")) << cancelled;
+    EXPECT_EQ(rt.call("FMRVR127", {item}), 1) << cancelled;
+  }
+  // A stand-in registered under the second name is a program of its own.
+  rt.registerProgram("FQALR127", makeProgram<Counter>);
+  EXPECT_EQ(rt.call("FQALR127", {item}), 1);
+  EXPECT_EQ(rt.call("FMRVR127", {item}), 2);
+  EXPECT_THROW(rt.registerAlias("FMRVR127", "fmrvr127"), CallError);
+}
+
 TEST(Runtime, EndRunFromNestedCallReachesTheHost) {
   Runtime rt;
   rt.registerProgram("NESTED", makeProgram<Nested>);
@@ -150,13 +175,6 @@ TEST(TextFileOutput, WritesThroughASuitePath) {
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "drives/C/ZELK/TEXTOS/X"), 0u);
   EXPECT_FALSE(out.open(rt, "C:\\NO\\SUCH\\DIR\\X"));
   EXPECT_FALSE(out.writeLine("lost"));
-}
-
-TEST(Runtime, LoadModuleLibraryIsRecorded) {
-  Runtime rt;
-  EXPECT_EQ(rt.loadModuleLibrary("SQALLIB.DLL"), 0);
-  ASSERT_EQ(rt.journal().libraryLoads.size(), 1u);
-  EXPECT_EQ(rt.journal().libraryLoads[0], "SQALLIB.DLL");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/suite_path.h"
 #include "tests/installation.h"
+#include "tests/run_journal.h"
 #include "tests/spool_test_listing.h"
 
 namespace mrv {
@@ -152,9 +153,13 @@ TEST_F(SpoolTest, FirstJobCreatesTheSpoolFilesWithBothCounters) {
   ASSERT_EQ(lineFile->specification.keys.size(), 1u);
   EXPECT_EQ(lineFile->specification.keys[0][0].flags, 0x03);
 
-  ASSERT_EQ(inst.rt().journal().spoolJobs.size(), 1u);
-  EXPECT_EQ(inst.rt().journal().spoolJobs[0],
-            "FMRVT28A job 00000001 environment 1 lines F:\\SPOOL\\00000001.1");
+  const std::vector<ListingOutput> jobs = spoolJobs(inst.rt().journal());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].program, "FMRVT28A");
+  EXPECT_EQ(jobs[0].job, "00000001");
+  EXPECT_EQ(jobs[0].environment, '1');
+  EXPECT_EQ(jobs[0].lineFile, "F:\\SPOOL\\00000001.1");
+  EXPECT_FALSE(jobs[0].textCopy.empty()) << "a job and its text copy are one entry";
   finishAndClose();
 
   // The first job of the other environment is its own number 1.
@@ -270,8 +275,8 @@ TEST_F(SpoolTest, ControlPathWithoutItsFileNameInPlaceGivesNoJob) {
     EXPECT_EQ(reports[0].label, "SKIXA02 ");
     EXPECT_EQ(reports[0].operation, rm::kInsert);
     EXPECT_EQ(reports[0].status, rm::status::kFileNotOpen);
-    ASSERT_EQ(fresh.rt().journal().textCopies.size(), 1u);
-    EXPECT_EQ(fileLines(fresh.rt().journal().textCopies[0]).size(), 1u);
+    ASSERT_EQ(textCopies(fresh.rt().journal()).size(), 1u);
+    EXPECT_EQ(fileLines(textCopies(fresh.rt().journal())[0]).size(), 1u);
   }
 }
 
@@ -307,7 +312,7 @@ TEST_F(SpoolTest, LinesAreNumberedIntoPages) {
   for (const std::string& r : stored) EXPECT_EQ(r.substr(314, 4), "0000");
 
   // Every line is in the text copy, 500 characters, without its carriage code.
-  const auto copy = fileLines(inst.rt().journal().textCopies.at(0));
+  const auto copy = fileLines(textCopies(inst.rt().journal()).at(0));
   ASSERT_EQ(copy.size(), 10u);
   EXPECT_EQ(copy[0], padded("BEFORE THE FIRST PAGE", 500));
   EXPECT_EQ(copy[7], padded("LINE 5 OVERPRINT", 500));
@@ -385,9 +390,9 @@ TEST_F(SpoolTest, TwoProgramsWriteTwoIndependentJobs) {
   EXPECT_EQ(packedAt(*jobRecord("00100000001"), 115, 5), 3u);
   EXPECT_EQ(packedAt(*jobRecord("00100000002"), 115, 5), 1u);
   EXPECT_EQ(jobRecord("00100000002")->substr(187, 13), "10132FMRVR25 ");
-  ASSERT_EQ(inst.rt().journal().textCopies.size(), 2u);
-  EXPECT_EQ(fileLines(inst.rt().journal().textCopies[0]).size(), 3u);
-  EXPECT_EQ(fileLines(inst.rt().journal().textCopies[1]).size(), 1u);
+  ASSERT_EQ(textCopies(inst.rt().journal()).size(), 2u);
+  EXPECT_EQ(fileLines(textCopies(inst.rt().journal())[0]).size(), 3u);
+  EXPECT_EQ(fileLines(textCopies(inst.rt().journal())[1]).size(), 1u);
 }
 
 TEST_F(SpoolTest, JobsOfOneHundredthKeepTheirOwnTextCopies) {
@@ -398,7 +403,7 @@ TEST_F(SpoolTest, JobsOfOneHundredthKeepTheirOwnTextCopies) {
   for (int job = 0; job < 3; ++job) oneJob();
   EXPECT_TRUE(inst.errors().empty());
   const std::string directory = "C:\\ZELK\\TEXTOS\\00001234\\PROCESO_DIARIO_05_03_2024_09_07_";
-  const auto& copies = inst.rt().journal().textCopies;
+  const auto copies = textCopies(inst.rt().journal());
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_EQ(copies[0], mapSuitePath(inst.dataRoot(), directory + "30_99")->string());
   EXPECT_EQ(copies[1], mapSuitePath(inst.dataRoot(), directory + "31_00")->string());
@@ -413,7 +418,7 @@ TEST_F(SpoolTest, NoTextCopyWhenTheSwitchSaysN) {
   finishAndClose();
   EXPECT_TRUE(inst.errors().empty());
   EXPECT_FALSE(std::filesystem::exists(inst.dataRoot() / "drives" / "C" / "ZELK"));
-  EXPECT_TRUE(inst.rt().journal().textCopies.empty());
+  EXPECT_TRUE(textCopies(inst.rt().journal()).empty());
   // A program that never built a name indexes its job with spaces.
   const auto index = records(kIndexFile);
   ASSERT_EQ(index.size(), 1u);
@@ -450,7 +455,7 @@ TEST_F(SpoolTest, TextCopyNames) {
     const auto mapped = mapSuitePath(inst.dataRoot(), name);
     ASSERT_TRUE(mapped.has_value());
     EXPECT_TRUE(std::filesystem::is_regular_file(*mapped)) << *mapped;
-    EXPECT_EQ(inst.rt().journal().textCopies.back(), mapped->string());
+    EXPECT_EQ(textCopies(inst.rt().journal()).back(), mapped->string());
   }
   EXPECT_TRUE(inst.errors().empty());
 }

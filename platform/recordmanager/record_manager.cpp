@@ -1,5 +1,6 @@
 #include "platform/recordmanager/record_manager.h"
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -37,13 +38,6 @@ int16_t baseOperation(int16_t operation) {
   return -1;
 }
 
-// SQLite ends a transaction by itself after some failures (a full disk, an I/O error); the
-// client's next end then answers an I/O error, and a group's writes are gone.
-void noteLostTransaction(Connection& connection) {
-  if (connection.inTransaction() && sqlite3_get_autocommit(connection.db()))
-    connection.transactionRolledBack();
-}
-
 uint64_t randomWord(std::random_device& device) {
   return static_cast<uint64_t>(device()) << 32 | device();
 }
@@ -51,11 +45,8 @@ uint64_t randomWord(std::random_device& device) {
 }  // namespace
 
 std::unique_ptr<RecordManager> RecordManager::open(const std::filesystem::path& storePath,
-                                                   Options options) {
-  std::string error;
-  std::unique_ptr<Connection> first = Connection::open(storePath, options, error);
-  if (!first) throw std::runtime_error("record store " + storePath.string() + ": " + error);
-  prepareStore(*first, options.lockWaitMilliseconds);
+                                                   StoreOpening opening, Options options) {
+  std::unique_ptr<Connection> first = openStore(storePath, opening, options);
   std::random_device device;
   const uint64_t objectId = randomWord(device);
   const uint64_t secret = randomWord(device);
@@ -79,7 +70,7 @@ bool RecordManager::fileExists(std::string_view path) {
   impl_->commitWriteGroups();
   return impl_->fileExists(path);
 }
-bool RecordManager::removeFile(std::string_view path) {
+int16_t RecordManager::removeFile(std::string_view path) {
   impl_->commitWriteGroups();
   return impl_->removeFile(path);
 }
@@ -97,6 +88,12 @@ std::vector<std::string> RecordManager::dumpRecords(std::string_view path, int k
 }
 void RecordManager::setFaultHook(FaultHook hook) {
   impl_->setFaultHook(std::move(hook));
+}
+void RecordManager::setWriteFaultHook(WriteFaultHook hook) {
+  impl_->setWriteFaultHook(std::move(hook));
+}
+uint64_t RecordManager::writeFaultsInjected() const {
+  return impl_->writeFaultsInjected();
 }
 
 RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
@@ -139,6 +136,21 @@ std::optional<int16_t> RecordManager::Impl::fault(int16_t operation, std::string
   return faultHook_(operation, file);
 }
 
+uint64_t RecordManager::Impl::writeFaultsInjected() const {
+  uint64_t injected = service_ ? service_->faultsInjected : 0;
+  for (const auto& [key, connection] : clients_) injected += connection->faultsInjected;
+  return injected;
+}
+
+void RecordManager::Impl::armWriteFault(Connection& connection, std::string_view write,
+                                        std::string_view file) const {
+  if (!writeFaultHook_) return;
+  if (const auto armed = writeFaultHook_(write, file)) {
+    connection.stepsBeforeFault = write == "end" ? 1 : std::max(armed->statement, 1) + 1;
+    connection.faultEndsTransaction = armed->endsTransaction;
+  }
+}
+
 int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std::span<char> data,
                                   uint16_t& dataLength, std::span<char> key, int16_t keyNumber,
                                   std::string_view clientTag, uint16_t clientNumber) {
@@ -157,16 +169,23 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   if (const auto injected = fault(base, name)) return *injected;
   Connection* connection = client(clientTag, clientNumber);
   if (!connection) return status::kIoError;
+  if (connection->clientTransactionLost && base != kEndTransaction && base != kAbortTransaction)
+    return status::kTransactionLost;
   // A create writes, a transaction operation ends what came before: both after every group.
   if (base != kOpen) groups_.commitAll();
+  DisarmWriteFault disarm{*connection};
   int16_t result;
-  if (base == kOpen)
+  if (base == kOpen) {
     result = open(position, key, keyNumber, *connection);
-  else if (base == kCreate)
+  } else if (base == kCreate) {
+    armWriteFault(*connection, "create", name);
     result = create(data, dataLength, key, keyNumber, *connection);
-  else
+  } else {
+    if (base == kEndTransaction && connection->clientTransaction)
+      armWriteFault(*connection, "end", "");
     result = transaction(base, *connection);
-  noteLostTransaction(*connection);
+  }
+  connection->noteLostTransaction();
   return result;
 }
 
@@ -223,11 +242,12 @@ int16_t RecordManager::Impl::transaction(int16_t operation, Connection& connecti
     connection.clientTransaction = true;
     return status::kOk;
   }
-  if (!connection.clientTransaction) {
-    if (!connection.clientTransactionLost) return status::kNoTransaction;
+  if (connection.clientTransactionLost) {
+    // Nothing of the transaction is left to keep: the end fails, the abort is done.
     connection.clientTransactionLost = false;
-    return operation == kEndTransaction ? status::kIoError : status::kOk;
+    return operation == kEndTransaction ? status::kTransactionLost : status::kOk;
   }
+  if (!connection.clientTransaction) return status::kNoTransaction;
   connection.clientTransaction = false;
   if (operation == kAbortTransaction) {
     connection.run(Sql::kRollback);
@@ -259,6 +279,7 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
 
   Connection* connection = client(clientTag, clientNumber);
   if (!connection) return status::kIoError;
+  if (connection->clientTransactionLost) return status::kTransactionLost;
   const bool writes = operation == kInsert || operation == kUpdate || operation == kDelete;
   const bool grouped = writes && handle.accelerated && !connection->clientTransaction;
   if (writes) {
@@ -270,22 +291,26 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
     }
   }
   CallBuffers buffers{data, dataLength, key, keyNumber};
+  DisarmWriteFault disarm{*connection};
   int16_t result;
   switch (operation) {
     case kInsert:
+      armWriteFault(*connection, "insert", handle.fileName);
       result = insertRecord(*connection, handle, buffers, static_cast<int64_t>(versions_()));
       break;
     case kUpdate:
+      armWriteFault(*connection, "update", handle.fileName);
       result = updateRecord(*connection, handle, buffers, static_cast<int64_t>(versions_()));
       break;
     case kDelete:
+      armWriteFault(*connection, "delete", handle.fileName);
       result = deleteRecord(*connection, handle);
       break;
     default:
       result = readRecord(*connection, handle, operation, buffers);
       break;
   }
-  noteLostTransaction(*connection);
+  connection->noteLostTransaction();
   return grouped ? groups_.afterGroupedWrite(*connection, handle, result) : result;
 }
 

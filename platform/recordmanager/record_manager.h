@@ -35,14 +35,22 @@
 // leaves a statement or read snapshot open, only a group's transaction stays open between
 // calls.
 //
+// Failures inside a transaction. A write that fails (refused, or failing part way) undoes its
+// own changes and nothing else: each runs under a savepoint of the transaction, which stays
+// open for the client to end or abort. When SQLite itself ends the transaction after a failure
+// (a full disk, an I/O error) the transaction is lost: every later operation of the client on
+// the store (reads and writes, and the services that would run inside the transaction)
+// answers 36, and nothing of it is ever committed alone, until the client sends end (answers
+// 36) or abort (answers 0); the store is then as it was at the begin.
+//
 // Durability. Every write outside a transaction commits at once, but for the accelerated writes
 // below; a transaction commits whole at 20. A committed write survives a killed process: SQLite
-// has written it to the WAL file before the call returns, and the operating system keeps it.
-// With synchronous NORMAL (the default) the WAL is flushed to the disk only at checkpoints, so
-// a power loss or operating system crash may lose the last commits, never consistency (WAL
-// frames are checksummed and an unfinished tail is ignored). With Options::synchronousFull
-// every commit is flushed before it returns, and survives a power loss as far as the disk
-// honours the flush. A transaction that did not reach 20 leaves no trace.
+// has written it to the WAL file before the call returns, and the operating system keeps it. With
+// synchronous NORMAL (the default) the WAL is flushed to the disk only at checkpoints, so a power
+// loss or operating system crash may lose the last commits, never consistency (WAL frames are
+// checksummed and an unfinished tail is ignored). With Options::synchronousFull every commit is
+// flushed before it returns, and survives a power loss as far as the disk honours the flush. A
+// transaction that did not reach 20 leaves no trace.
 //
 // Accelerated writes share commits. Outside the client's transaction, the writes through a handle
 // opened in accelerated mode (-1) join a short group transaction of their own on the client's
@@ -55,10 +63,17 @@
 // those limits, the accelerated writes of the next Options::groupPauseMilliseconds commit alone,
 // so that other stations' writes waiting for the store (they try again every millisecond of their
 // lock wait) get in. A killed process loses at most its open group, which belongs to an
-// unfinished job. A group that fails (its commit, or a write in it after the write changed rows)
-// is rolled back with its writes: the write that failed answers its status, and every other
-// handle that wrote into the group answers it at its next write (not carried out) or at its
-// close. Inside the client's transaction accelerated writes are like any other.
+// unfinished job. A write in a group that fails undoes only itself, as in a transaction; a group
+// that fails (its commit fails, or SQLite ends it after a failure) is rolled back with its
+// writes: the write that failed answers its status, and every other handle that wrote into the
+// group answers it at its next write (not carried out) or at its close. Inside the client's
+// transaction accelerated writes are like any other.
+//
+// Identity. The store file carries an application id of its own. Opening refuses a file that
+// is missing or empty (unless the opening may make a new store), that is not an SQLite
+// database, or that is another application's (another id, or tables that are not a store's),
+// and writes nothing to it; a store made before stores were marked (its tables, id 0) is
+// marked and opened.
 //
 // The object is not thread-safe: one thread calls it, as the module's programs do.
 
@@ -144,6 +159,9 @@ constexpr uint16_t kKeySegmented = 16;  // another segment of the same key follo
 //   27      create: a key segment outside the record (positions are 1-based)
 //   28      create: invalid record length (0)
 //   29      create: invalid key length (a segment of length 0, or a key over 255 bytes)
+//   36      transaction lost: SQLite ended the client's transaction after a failure; every
+//           operation on the store is refused until the client sends end (which answers 36)
+//           or abort (which answers 0)
 //   37      begin while the client already has a transaction
 //   39      end or abort without a transaction of the client
 //   45      create: invalid key flags (unknown flags, or segments of one key disagreeing on
@@ -177,6 +195,7 @@ constexpr int16_t kInvalidKeyCount = 26;
 constexpr int16_t kInvalidKeyPosition = 27;
 constexpr int16_t kInvalidRecordLength = 28;
 constexpr int16_t kInvalidKeyLength = 29;
+constexpr int16_t kTransactionLost = 36;
 constexpr int16_t kTransactionActive = 37;
 constexpr int16_t kNoTransaction = 39;
 constexpr int16_t kInvalidKeyFlags = 45;
@@ -233,12 +252,18 @@ struct FileInfo {
   uint64_t recordCount = 0;
 };
 
+// Whether opening may make a new store: only a new installation does (and a test's own store).
+enum class StoreOpening {
+  kExisting,     // the file must hold a store
+  kCreateIfNew,  // a missing or empty file becomes a new store
+};
+
 class RecordManager {
  public:
-  // Opens (creating when missing) the store at the given SQLite file. Throws
-  // std::runtime_error when the file cannot be opened as a store.
+  // Opens the store at the given SQLite file. Throws std::runtime_error naming the file when it
+  // cannot be opened as a store (see Identity above).
   static std::unique_ptr<RecordManager> open(const std::filesystem::path& storePath,
-                                             Options options = {});
+                                             StoreOpening opening, Options options = {});
   ~RecordManager();
 
   // The nine-argument call: operation, (status returned), position block, data buffer, data
@@ -250,9 +275,12 @@ class RecordManager {
   // Services of the store for the suite routines and tools (names are suite paths). They run
   // inside the transaction of this object's client when exactly one client has one open (a
   // station's own routines are part of its transaction), otherwise on a connection of their
-  // own; removeFile answers false when the store stays locked or the file does not exist.
+  // own. While that one client's transaction is lost they do nothing: fileExists answers
+  // false, removeFile 36.
   bool fileExists(std::string_view path);
-  bool removeFile(std::string_view path);
+  // Removes the file with its records: 0 removed, 12 no such file, 84 the store stayed locked,
+  // 36 the transaction it belongs to is lost, or the status of the failure.
+  int16_t removeFile(std::string_view path);
   std::optional<FileInfo> fileInfo(std::string_view path);
   std::vector<FileInfo> listFiles();
   // Every record of a file in the order of a key (empty when file or key is unknown).
@@ -263,6 +291,24 @@ class RecordManager {
   // transaction operations).
   using FaultHook = std::function<std::optional<int16_t>(int16_t operation, std::string_view file)>;
   void setFaultHook(FaultHook hook);
+
+  // Tests: make a write fail part way, after it may have changed something. The hook is asked
+  // at the start of every write: write is "insert", "update", "delete", "create", "remove"
+  // (removeFile) or "end" (a transaction end); file is the store name (empty for the end). A
+  // fault it answers makes the write's statement number `statement` fail as an I/O error
+  // (1: the first after the write's savepoint or begin; a number past its last statement
+  // fails its release or commit; an end has only its commit), and with endsTransaction the
+  // failure also ends the client's transaction, as SQLite does after a full disk.
+  struct WriteFault {
+    int statement = 1;
+    bool endsTransaction = false;
+  };
+  using WriteFaultHook =
+      std::function<std::optional<WriteFault>(std::string_view write, std::string_view file)>;
+  void setWriteFaultHook(WriteFaultHook hook);
+  // Tests: how many of the faults the hook asked for have failed a statement (a write refused
+  // before the statement, a duplicate key for one, fails none).
+  uint64_t writeFaultsInjected() const;
 
   class Impl;
 

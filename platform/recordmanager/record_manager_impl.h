@@ -29,19 +29,26 @@ class RecordManager::Impl {
                std::string_view clientTag, uint16_t clientNumber);
 
   bool fileExists(std::string_view path);
-  bool removeFile(std::string_view path);
+  int16_t removeFile(std::string_view path);
   std::optional<FileInfo> fileInfo(std::string_view path);
   std::vector<FileInfo> listFiles();
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook_ = std::move(hook); }
+  uint64_t writeFaultsInjected() const;
   void commitWriteGroups() { groups_.commitAll(); }
 
  private:
   // The client's connection, opened at its first call; null when it cannot be opened.
   Connection* client(std::string_view tag, uint16_t number);
-  // The connection of the services (see record_manager.h).
-  Connection* serviceConnection();
+  // The connection of the services (see record_manager.h); null with the status that refuses
+  // them when they cannot run.
+  Connection* serviceConnection(int16_t& refusal);
   std::optional<int16_t> fault(int16_t operation, std::string_view file) const;
+  // Arms the write fault the hook asks for (if any) on the connection for the write about to
+  // run; the write's begin or savepoint counts as its statement 0, and a transaction end has
+  // only its commit.
+  void armWriteFault(Connection& connection, std::string_view write, std::string_view file) const;
 
   int16_t open(PositionBlock position, std::span<const char> path, int16_t mode,
                Connection& connection);
@@ -65,6 +72,13 @@ class RecordManager::Impl {
   // Record versions: random, so no two writes share one (see record_operations.h).
   std::mt19937_64 versions_;
   FaultHook faultHook_;
+  WriteFaultHook writeFaultHook_;
+};
+
+// Disarms a write fault that the write did not reach.
+struct DisarmWriteFault {
+  Connection& connection;
+  ~DisarmWriteFault() { connection.stepsBeforeFault = 0; }
 };
 
 }  // namespace mrv::rm

@@ -13,10 +13,12 @@ namespace {
 constexpr int kReaderCacheKilobytes = 8192;
 
 // The reads of the nine get operations: the key entry and its record in one statement, the
-// key table driving (CROSS JOIN keeps that order). Duplicates are ordered by their sequence
-// column, which the primary key covers, so every read is one seek.
-#define RM_READ_HEAD                                                                 \
-  "SELECT k.sequence, k.record_id, r.version, r.bytes FROM rm_keys AS k CROSS JOIN " \
+// key table driving (a LEFT JOIN keeps that order). Duplicates are ordered by their sequence
+// column, which the primary key covers, so every read is one seek. A key entry whose record
+// is missing (a damaged store) comes back with no bytes, which the read answers as an I/O
+// error rather than passing over it.
+#define RM_READ_HEAD                                                                \
+  "SELECT k.sequence, k.record_id, r.version, r.bytes FROM rm_keys AS k LEFT JOIN " \
   "rm_records AS r ON r.record_id = k.record_id WHERE k.file_id = ?1 AND k.key_number = ?2 "
 #define RM_FORWARD " ORDER BY k.key_bytes, k.sequence LIMIT 1"
 #define RM_BACKWARD " ORDER BY k.key_bytes DESC, k.sequence DESC LIMIT 1"
@@ -26,6 +28,9 @@ constexpr const char* kSqlTexts[] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "SAVEPOINT rm_write",
+    "RELEASE rm_write",
+    "ROLLBACK TO rm_write",
     "SELECT file_id, specification FROM rm_files WHERE name = ?1",
     "SELECT 1 FROM rm_files WHERE file_id = ?1",
     "INSERT INTO rm_files(name, record_length, key_count, specification) VALUES(?1, ?2, ?3, ?4)",
@@ -82,9 +87,10 @@ int retryEveryMillisecond(void* lockWaitMilliseconds, int triesSoFar) {
 }  // namespace
 
 std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
-                                             const Options& options, std::string& error) {
+                                             const Options& options, std::string& error,
+                                             bool create) {
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
@@ -93,11 +99,14 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
   std::unique_ptr<Connection> connection(new Connection(db, path, options));
   connection->lockWaitMilliseconds_ = options.lockWaitMilliseconds;
   sqlite3_busy_handler(db, retryEveryMillisecond, &connection->lockWaitMilliseconds_);
-  // The page size applies only while the store file is still empty.
+  // The page size applies only while the store file is still empty. temp_store MEMORY: the
+  // page copies of each write's savepoint are kept in small pieces of memory, not in a
+  // sub-journal's 64 KiB buffer taken and given back at every write.
   const std::string pragmas =
       "PRAGMA page_size = " + std::to_string(options.pageBytes) +
       "; PRAGMA synchronous = " + (options.synchronousFull ? "FULL" : "NORMAL") +
-      "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes);
+      "; PRAGMA cache_size = -" + std::to_string(options.cacheKilobytes) +
+      "; PRAGMA temp_store = MEMORY";
   if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return nullptr;
@@ -142,15 +151,6 @@ Connection& Connection::readerFor(int64_t fileId) {
     if (!reader_) return *this;
   }
   return *reader_;
-}
-
-void Connection::transactionRolledBack() {
-  ++epoch;
-  if (clientTransaction) {
-    clientTransaction = false;
-    clientTransactionLost = true;
-  }
-  groupOpen = false;
 }
 
 // The WAL-index header is the first 48 bytes of the store's shared memory (the -shm file),
@@ -238,7 +238,17 @@ Query& Query::bindText(int index, std::string_view text) {
 int Query::step() {
   if (!statement_) return SQLITE_ERROR;
   if (bindError_ != SQLITE_OK) return bindError_;
+  if (connection_.stepsBeforeFault > 0 && --connection_.stepsBeforeFault == 0)
+    return connection_.injectFault();
   return sqlite3_step(statement_);
+}
+
+int Connection::injectFault() {
+  ++faultsInjected;
+  // What SQLite does after a full disk: the whole transaction is rolled back.
+  if (faultEndsTransaction && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return SQLITE_IOERR;
 }
 
 std::span<const char> Query::blob(int column) const {
@@ -269,29 +279,31 @@ int16_t statusFromSqlite(int resultCode) {
 
 WriteScope::~WriteScope() {
   if (!open_) return;
-  if (!connection_.inTransaction()) {
+  // Nothing to undo when SQLite has ended the transaction itself.
+  if (sqlite3_get_autocommit(connection_.db())) return;
+  if (savepoint_) {
+    connection_.run(Sql::kRollbackToSavepoint);
+    connection_.run(Sql::kReleaseSavepoint);
+  } else {
     connection_.run(Sql::kRollback);
-  } else if (sqlite3_total_changes64(connection_.db()) != changesAtBegin_) {
-    connection_.run(Sql::kRollback);
-    connection_.transactionRolledBack();
   }
 }
 
 int16_t WriteScope::begin() {
-  changesAtBegin_ = sqlite3_total_changes64(connection_.db());
-  if (!connection_.inTransaction()) {
-    if (const int rc = connection_.run(Sql::kBeginImmediate); rc != SQLITE_OK)
-      return statusFromSqlite(rc);
-  }
+  savepoint_ = connection_.inTransaction();
+  if (const int rc = connection_.run(savepoint_ ? Sql::kSavepoint : Sql::kBeginImmediate);
+      rc != SQLITE_OK)
+    return statusFromSqlite(rc);
   open_ = true;
   return status::kOk;
 }
 
 int16_t WriteScope::commit() {
-  if (!connection_.inTransaction()) {
-    if (const int rc = connection_.run(Sql::kCommit); rc != SQLITE_OK)
-      return statusFromSqlite(rc);  // the destructor rolls back
-  }
+  // Tests: a fault armed past the write's last statement fails its release or commit.
+  if (connection_.stepsBeforeFault > 1) connection_.stepsBeforeFault = 1;
+  if (const int rc = connection_.run(savepoint_ ? Sql::kReleaseSavepoint : Sql::kCommit);
+      rc != SQLITE_OK)
+    return statusFromSqlite(rc);  // the destructor undoes the write
   open_ = false;
   return status::kOk;
 }

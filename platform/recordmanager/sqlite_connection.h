@@ -24,6 +24,9 @@ enum class Sql : int {
   kBeginImmediate,
   kCommit,
   kRollback,
+  kSavepoint,
+  kReleaseSavepoint,
+  kRollbackToSavepoint,
   kFindFile,
   kFileAlive,
   kInsertFile,
@@ -58,9 +61,10 @@ enum class Sql : int {
 
 class Connection {
  public:
-  // Opens a connection to the store file; null with the reason in error when it cannot.
+  // Opens a connection to the store file (making an empty one only when create is set); null
+  // with the reason in error when it cannot.
   static std::unique_ptr<Connection> open(const std::filesystem::path& path, const Options& options,
-                                          std::string& error);
+                                          std::string& error, bool create = false);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -73,12 +77,24 @@ class Connection {
 
   // The client's own transaction (19 to 21) is open on this connection.
   bool clientTransaction = false;
-  // SQLite rolled the client's transaction back by itself (after a failed write); the next
-  // end answers an I/O error.
+  // SQLite ended the client's transaction by itself after a failed write (a full disk, an I/O
+  // error): every operation on the store is refused until the client sends end or abort.
   bool clientTransactionLost = false;
   // A group of accelerated writes is open on this connection (write_groups.h).
   bool groupOpen = false;
-  // In a transaction of any kind: the client's or a group. Writes then run inside it.
+  // After an operation: when SQLite ended the transaction by itself, the client's is lost and
+  // a group is gone with its writes; what was read before may no longer be what it was.
+  void noteLostTransaction() {
+    if (!inTransaction() || !sqlite3_get_autocommit(db_)) return;
+    ++epoch;
+    if (clientTransaction) {
+      clientTransaction = false;
+      clientTransactionLost = true;
+    }
+    groupOpen = false;
+  }
+  // A transaction of any kind is open on this connection (the client's, or a group): a write
+  // runs under a savepoint of it instead of in a transaction of its own.
   bool inTransaction() const { return clientTransaction || groupOpen; }
   // Goes up at every transaction boundary and at every rollback of this connection: what it
   // read before may no longer be what it would read now.
@@ -101,9 +117,13 @@ class Connection {
   // WAL-index header is the one seen when it was asked: every commit rewrites that header.
   int16_t dataVersion(int64_t& version);
 
-  // The transaction of this connection was rolled back, by a failed write or by SQLite
-  // itself: the client's is lost (its next end reports it), a group is gone with its writes.
-  void transactionRolledBack();
+  // Tests: a failure armed for the current write (RecordManager::setWriteFaultHook): the
+  // statements still to step before the one that fails, 0 when none is armed.
+  int stepsBeforeFault = 0;
+  bool faultEndsTransaction = false;
+  uint64_t faultsInjected = 0;
+  // Answers the failure of the armed statement (ending the transaction first when asked).
+  int injectFault();
 
  private:
   Connection(sqlite3* db, const std::filesystem::path& path, const Options& options)
@@ -140,7 +160,8 @@ class Connection {
 // Blobs and texts are bound without copying; they must outlive the query.
 class Query {
  public:
-  Query(Connection& connection, Sql id) : statement_(connection.statement(id)) {}
+  Query(Connection& connection, Sql id)
+      : connection_(connection), statement_(connection.statement(id)) {}
   ~Query() {
     if (statement_) sqlite3_reset(statement_);
   }
@@ -158,6 +179,7 @@ class Query {
   std::string_view text(int column) const;
 
  private:
+  Connection& connection_;
   sqlite3_stmt* statement_;
   int bindError_ = SQLITE_OK;
 };
@@ -166,13 +188,11 @@ class Query {
 // key already present, 2 otherwise.
 int16_t statusFromSqlite(int resultCode);
 
-// Makes one write operation atomic. Outside a transaction (the client's or a group of
-// accelerated writes) the operation runs in a transaction of its own (BEGIN IMMEDIATE, so a
-// locked store answers 84 at once rather than at the first write). Inside one, operations
-// make every check that can refuse them before their first write, so a refusal leaves nothing
-// to undo; a failure after a write (an I/O error) rolls the whole transaction back: the
-// client's, which the next end reports, or the group with its writes. (A savepoint per
-// operation would make SQLite copy every page it touches into a sub-journal.)
+// Makes one write operation atomic. Inside a transaction (Connection::inTransaction: the
+// client's, or a group of accelerated writes) the operation runs under a savepoint: when it
+// fails, it undoes its own changes and nothing else, and the transaction stays open. Outside
+// one it runs in a transaction of its own (BEGIN IMMEDIATE, so a locked store answers 84 at
+// once rather than at the first write).
 class WriteScope {
  public:
   explicit WriteScope(Connection& connection) : connection_(connection) {}
@@ -186,7 +206,7 @@ class WriteScope {
  private:
   Connection& connection_;
   bool open_ = false;
-  int64_t changesAtBegin_ = 0;
+  bool savepoint_ = false;
 };
 
 // One read snapshot for several statements, unless the client's transaction already gives it.

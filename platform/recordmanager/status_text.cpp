@@ -29,6 +29,7 @@ constexpr std::pair<int16_t, std::string_view> kStatusTexts[] = {
     {status::kInvalidKeyPosition, "key segment outside the record"},
     {status::kInvalidRecordLength, "invalid record length"},
     {status::kInvalidKeyLength, "invalid key length"},
+    {status::kTransactionLost, "transaction lost after a failure: end or abort it"},
     {status::kTransactionActive, "transaction already active"},
     {status::kNoTransaction, "no transaction active"},
     {status::kInvalidKeyFlags, "invalid key flags"},

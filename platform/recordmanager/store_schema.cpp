@@ -1,6 +1,8 @@
 // Every record-manager file lives in the same four tables, keyed by file first; creating or
 // removing a file writes rows and never changes the schema.
 //
+// The file carries the application id kStoreApplicationId in its header.
+//
 //   rm_store    name, value: the schema version.
 //   rm_files    one row per file: its store name, the file specification as the create buffer
 //               gave it (canonical form), and a sequence counter that gives each insert and
@@ -17,8 +19,10 @@
 
 #include "platform/recordmanager/store_schema.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace mrv::rm {
 
@@ -57,12 +61,21 @@ CREATE TABLE IF NOT EXISTS rm_keys(
 ) WITHOUT ROWID;
 )sql";
 
-void execute(sqlite3* db, const std::string& sql, const char* what) {
+const std::set<std::string> kStoreTables = {"rm_store", "rm_files", "rm_records", "rm_keys"};
+
+class StoreError : public std::runtime_error {
+ public:
+  StoreError(const std::filesystem::path& path, const std::string& what)
+      : std::runtime_error("record store " + path.string() + ": " + what) {}
+};
+
+void execute(sqlite3* db, const std::filesystem::path& path, const std::string& sql,
+             const char* what) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string reason = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
-    throw std::runtime_error(std::string("record store: ") + what + ": " + reason);
+    throw StoreError(path, std::string(what) + ": " + reason);
   }
 }
 
@@ -81,30 +94,108 @@ std::string schemaVersion(sqlite3* db) {
   return firstValue(db, "SELECT value FROM rm_store WHERE name = 'schema_version'");
 }
 
+// What an opened file holds, read without writing to it.
+struct FileContent {
+  int64_t applicationId = 0;
+  std::set<std::string> tables;  // besides SQLite's own
+};
+
+FileContent readContent(sqlite3* db, const std::filesystem::path& path) {
+  FileContent content;
+  sqlite3_stmt* statement = nullptr;
+  const auto fail = [&] {
+    const std::string reason = sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    throw StoreError(path, "not a record store (" + reason + "); it was left as it was");
+  };
+  if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr) != SQLITE_OK ||
+      sqlite3_step(statement) != SQLITE_ROW)
+    fail();
+  content.applicationId = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  statement = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                         -1, &statement, nullptr) != SQLITE_OK)
+    fail();
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    content.tables.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  if (rc != SQLITE_DONE) fail();
+  sqlite3_finalize(statement);
+  return content;
+}
+
+// Refuses a file that is not a record store of this system, before anything is written to it.
+// Answers whether the file holds no database yet (a new store is to be made).
+bool checkContent(const FileContent& content, const std::filesystem::path& path,
+                  StoreOpening opening) {
+  const std::string untouched = "; it was left as it was";
+  if (content.applicationId != 0 && content.applicationId != kStoreApplicationId)
+    throw StoreError(path, "an SQLite database of another application (application id " +
+                               std::to_string(content.applicationId) + "), not a record store" +
+                               untouched);
+  if (content.tables.empty() && content.applicationId == 0) {
+    if (opening == StoreOpening::kCreateIfNew) return true;
+    throw StoreError(path, "an empty database, not a record store" + untouched);
+  }
+  for (const std::string& table : content.tables)
+    if (!kStoreTables.count(table))
+      throw StoreError(path, "an SQLite database with a table \"" + table +
+                                 "\" that is not a record store's" + untouched);
+  if (content.tables != kStoreTables)
+    throw StoreError(path, "a record store without all of its tables" + untouched);
+  return false;
+}
+
+void makeSchema(sqlite3* db, const std::filesystem::path& path) {
+  const std::string expected = std::to_string(kSchemaVersion);
+  execute(db, path, "BEGIN IMMEDIATE", "making the schema");
+  execute(db, path,
+          std::string(kCreateTables) +
+              "INSERT OR IGNORE INTO rm_store(name, value) VALUES('schema_version', " + expected +
+              ");",
+          "making the schema");
+  execute(db, path, "COMMIT", "making the schema");
+}
+
 }  // namespace
 
-void prepareStore(Connection& connection, int lockWaitMilliseconds) {
-  sqlite3* db = connection.db();
-  sqlite3_busy_timeout(db, kPrepareWaitMilliseconds);
-  if (firstValue(db, "PRAGMA journal_mode = WAL") != "wal")
-    throw std::runtime_error("record store: cannot set WAL mode: " +
-                             std::string(sqlite3_errmsg(db)));
-  const std::string expected = std::to_string(kSchemaVersion);
-  std::string version = schemaVersion(db);
-  if (version.empty()) {
-    execute(db, "BEGIN IMMEDIATE", "making the schema");
-    execute(db,
-            std::string(kCreateTables) +
-                "INSERT OR IGNORE INTO rm_store(name, value) VALUES('schema_version', " + expected +
-                ");",
-            "making the schema");
-    execute(db, "COMMIT", "making the schema");
-    version = schemaVersion(db);
+std::unique_ptr<Connection> openStore(const std::filesystem::path& path, StoreOpening opening,
+                                      const Options& options) {
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (exists && !std::filesystem::is_regular_file(path, ec)) throw StoreError(path, "not a file");
+  if (opening == StoreOpening::kExisting) {
+    if (!exists) throw StoreError(path, "no such file");
+    if (std::filesystem::file_size(path, ec) == 0)
+      throw StoreError(path, "an empty file, not a record store; it was left as it was");
   }
-  if (version != expected)
-    throw std::runtime_error("record store: schema version \"" + version + "\", expected " +
-                             expected);
-  sqlite3_busy_timeout(db, lockWaitMilliseconds);
+  std::string error;
+  std::unique_ptr<Connection> connection =
+      Connection::open(path, options, error, opening == StoreOpening::kCreateIfNew);
+  if (!connection)
+    throw StoreError(path,
+                     exists ? "not a record store (" + error + "); it was left as it was" : error);
+  sqlite3* db = connection->db();
+  sqlite3_busy_timeout(db, kPrepareWaitMilliseconds);
+
+  const FileContent content = readContent(db, path);
+  const bool isNew = checkContent(content, path, opening);
+  if (firstValue(db, "PRAGMA journal_mode = WAL") != "wal")
+    throw StoreError(path, "cannot set WAL mode: " + std::string(sqlite3_errmsg(db)));
+  if (isNew) makeSchema(db, path);
+  const std::string version = schemaVersion(db);
+  if (version != std::to_string(kSchemaVersion))
+    throw StoreError(
+        path, "schema version \"" + version + "\", expected " + std::to_string(kSchemaVersion));
+  // A new store, or one made before stores were marked, takes the id.
+  if (content.applicationId != kStoreApplicationId)
+    execute(db, path, "PRAGMA application_id = " + std::to_string(kStoreApplicationId),
+            "marking the store");
+  sqlite3_busy_timeout(db, options.lockWaitMilliseconds);
+  return connection;
 }
 
 }  // namespace mrv::rm

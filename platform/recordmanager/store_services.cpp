@@ -18,46 +18,67 @@ std::optional<FileInfo> describe(Connection& connection, int64_t fileId, std::st
   return info;
 }
 
+// Removes the named file with its records in one write.
+int16_t removeStoreFile(Connection& connection, std::string_view name) {
+  WriteScope scope(connection);
+  if (const int16_t s = scope.begin(); s != status::kOk) return s;
+  int64_t fileId = 0;
+  if (const int16_t s = findFileId(connection, name, fileId); s != status::kOk) return s;
+  if (const int16_t s = removeFile(connection, fileId); s != status::kOk) return s;
+  return scope.commit();
+}
+
 }  // namespace
 
-Connection* RecordManager::Impl::serviceConnection() {
-  Connection* inTransaction = nullptr;
-  int transactions = 0;
+// A client whose transaction is lost still holds it until its end or abort: the services
+// refuse to work for it, and never go round it on a connection of their own.
+Connection* RecordManager::Impl::serviceConnection(int16_t& refusal) {
+  Connection* holder = nullptr;
+  int holders = 0;
   for (auto& [key, connection] : clients_) {
-    if (connection->clientTransaction) {
-      inTransaction = connection.get();
-      ++transactions;
+    if (connection->clientTransaction || connection->clientTransactionLost) {
+      holder = connection.get();
+      ++holders;
     }
   }
-  if (transactions == 1) return inTransaction;
+  if (holders == 1) {
+    refusal = holder->clientTransactionLost ? status::kTransactionLost : status::kOk;
+    return holder->clientTransactionLost ? nullptr : holder;
+  }
   if (!service_) {
     std::string error;
     service_ = Connection::open(storePath_, options_, error);
   }
+  refusal = service_ ? status::kOk : status::kIoError;
   return service_.get();
 }
 
 bool RecordManager::Impl::fileExists(std::string_view path) {
   std::string name;
-  Connection* connection = serviceConnection();
+  int16_t refusal = status::kOk;
+  Connection* connection = serviceConnection(refusal);
   if (!connection || storeNameOf(path, name) != status::kOk) return false;
   int64_t fileId = 0;
   return findFileId(*connection, name, fileId) == status::kOk;
 }
 
-bool RecordManager::Impl::removeFile(std::string_view path) {
+int16_t RecordManager::Impl::removeFile(std::string_view path) {
   std::string name;
-  Connection* connection = serviceConnection();
-  if (!connection || storeNameOf(path, name) != status::kOk) return false;
-  WriteScope scope(*connection);
-  int64_t fileId = 0;
-  return scope.begin() == status::kOk && findFileId(*connection, name, fileId) == status::kOk &&
-         rm::removeFile(*connection, fileId) == status::kOk && scope.commit() == status::kOk;
+  if (const int16_t s = storeNameOf(path, name); s != status::kOk) return s;
+  int16_t refusal = status::kOk;
+  Connection* connection = serviceConnection(refusal);
+  if (!connection) return refusal;
+  DisarmWriteFault disarm{*connection};
+  armWriteFault(*connection, "remove", name);
+  const int16_t result = removeStoreFile(*connection, name);
+  connection->noteLostTransaction();
+  return result;
 }
 
 std::optional<FileInfo> RecordManager::Impl::fileInfo(std::string_view path) {
   std::string name;
-  Connection* connection = serviceConnection();
+  int16_t refusal = status::kOk;
+  Connection* connection = serviceConnection(refusal);
   if (!connection || storeNameOf(path, name) != status::kOk) return std::nullopt;
   ReadScope snapshot(*connection);
   Query query(*connection, Sql::kFindFile);
@@ -68,7 +89,8 @@ std::optional<FileInfo> RecordManager::Impl::fileInfo(std::string_view path) {
 
 std::vector<FileInfo> RecordManager::Impl::listFiles() {
   std::vector<FileInfo> files;
-  Connection* connection = serviceConnection();
+  int16_t refusal = status::kOk;
+  Connection* connection = serviceConnection(refusal);
   if (!connection) return files;
   ReadScope snapshot(*connection);
   Query query(*connection, Sql::kListFiles);
@@ -83,7 +105,8 @@ std::vector<FileInfo> RecordManager::Impl::listFiles() {
 std::vector<std::string> RecordManager::Impl::dumpRecords(std::string_view path, int keyNumber) {
   std::vector<std::string> records;
   std::string name;
-  Connection* connection = serviceConnection();
+  int16_t refusal = status::kOk;
+  Connection* connection = serviceConnection(refusal);
   if (!connection || storeNameOf(path, name) != status::kOk) return records;
   ReadScope snapshot(*connection);
   StoredFile file;

@@ -73,7 +73,7 @@ int16_t WriteGroups::commit(Connection& connection, Group& group, const Handle* 
     return status::kOk;
   }
   if (!sqlite3_get_autocommit(connection.db())) connection.run(Sql::kRollback);
-  connection.transactionRolledBack();
+  ++connection.epoch;
   const int16_t failure = statusFromSqlite(rc);
   end(group, failure, except);
   return failure;

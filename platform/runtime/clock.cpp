@@ -8,9 +8,12 @@
 namespace mrv {
 
 namespace {
-bool isDigits8(const std::string& s) {
-  if (s.size() != 8) return false;
-  for (char c : s)
+int twoDigits(std::string_view text, std::size_t at) {
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+bool allDigits(std::string_view text) {
+  for (char c : text)
     if (c < '0' || c > '9') return false;
   return true;
 }
@@ -32,8 +35,24 @@ LocalNow localNow() {
 }
 }  // namespace
 
+bool isCalendarDate(std::string_view date) {
+  if (date.size() != 8 || !allDigits(date)) return false;
+  const int year = twoDigits(date, 0) * 100 + twoDigits(date, 2);
+  const int month = twoDigits(date, 4);
+  const int day = twoDigits(date, 6);
+  if (year == 0 || month < 1 || month > 12 || day < 1) return false;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
+
+bool isClockTime(std::string_view time) {
+  return time.size() == 8 && allDigits(time) && twoDigits(time, 0) <= 23 &&
+         twoDigits(time, 2) <= 59 && twoDigits(time, 4) <= 59;
+}
+
 void Clock::fix(std::string date, std::string time) {
-  if (!isDigits8(date) || !isDigits8(time))
+  if (date.size() != 8 || !allDigits(date) || time.size() != 8 || !allDigits(time))
     throw std::invalid_argument("clock: date and time must be 8 digits each (YYYYMMDD, hhmmsscc)");
   fixedDate_ = std::move(date);
   fixedTime_ = std::move(time);

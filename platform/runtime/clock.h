@@ -3,8 +3,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mrv {
+
+// YYYYMMDD naming a day of the calendar: year 0001-9999, month 01-12, a day the month has.
+bool isCalendarDate(std::string_view date);
+// hhmmsscc naming a time of day: 00:00:00.00 to 23:59:59.99.
+bool isClockTime(std::string_view time);
 
 class Clock {
  public:

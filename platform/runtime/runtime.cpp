@@ -3,6 +3,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/runtime/character_set.h"
 #include "platform/runtime/suite_path.h"
 
 namespace mrv {
@@ -17,8 +18,16 @@ std::string Runtime::key(std::string_view name) {
   return k;
 }
 
+std::string Runtime::resolve(std::string_view name) const {
+  std::string k = key(name);
+  auto alias = aliases_.find(k);
+  return alias == aliases_.end() ? k : alias->second;
+}
+
 void Runtime::registerProgram(std::string_view name, ProgramFactory factory) {
-  Entry& e = programs_[key(name)];
+  const std::string k = key(name);
+  aliases_.erase(k);
+  Entry& e = programs_[k];
   e.factory = factory;
   if (e.activeCalls == 0)
     e.storage.reset();
@@ -26,17 +35,30 @@ void Runtime::registerProgram(std::string_view name, ProgramFactory factory) {
     e.cancelPending = true;
 }
 
+void Runtime::registerAlias(std::string_view alias, std::string_view name) {
+  const std::string k = key(alias);
+  const std::string target = resolve(name);
+  if (target == k) throw CallError("\"" + k + "\" cannot be a second name of itself");
+  auto own = programs_.find(k);
+  if (own != programs_.end()) {
+    if (own->second.activeCalls > 0)
+      throw CallError("\"" + k + "\" cannot become a second name while it runs");
+    programs_.erase(own);
+  }
+  aliases_[k] = target;
+}
+
 bool Runtime::isRegistered(std::string_view name) const {
-  return programs_.count(key(name)) != 0;
+  return programs_.count(resolve(name)) != 0;
 }
 
 bool Runtime::isLoaded(std::string_view name) const {
-  auto it = programs_.find(key(name));
+  auto it = programs_.find(resolve(name));
   return it != programs_.end() && it->second.storage != nullptr;
 }
 
 Runtime::Entry& Runtime::entryFor(std::string_view name) {
-  auto it = programs_.find(key(name));
+  auto it = programs_.find(resolve(name));
   if (it == programs_.end() || it->second.factory == nullptr)
     throw CallError("no program named \"" + std::string(trimRight(name)) + "\"");
   return it->second;
@@ -82,6 +104,13 @@ int Runtime::call(std::string_view name, Items items) {
   return program->call(*this, items);
 }
 
+std::string Runtime::callChain(std::size_t leaveOut) const {
+  std::string chain;
+  for (std::size_t i = 0; i + leaveOut < active_.size(); ++i)
+    chain += (chain.empty() ? "" : " > ") + active_[i];
+  return chain;
+}
+
 Signature Runtime::signature(std::string_view name) {
   Entry& e = entryFor(name);
   if (!e.storage) e.storage = e.factory();
@@ -89,7 +118,7 @@ Signature Runtime::signature(std::string_view name) {
 }
 
 void Runtime::cancel(std::string_view name) {
-  auto it = programs_.find(key(name));
+  auto it = programs_.find(resolve(name));
   if (it == programs_.end()) return;
   if (it->second.activeCalls > 0)
     it->second.cancelPending = true;
@@ -109,15 +138,9 @@ void Runtime::endRun(int returnCode) {
   throw RunEnded{returnCode};
 }
 
-int Runtime::loadModuleLibrary(std::string_view name) {
-  journal_.libraryLoads.emplace_back(name);
-  return 0;
-}
-
 char Runtime::upperCaseText(std::span<char> text, std::size_t length) {
   const std::size_t n = std::min(length, text.size());
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  for (std::size_t i = 0; i < n; ++i) text[i] = upperCaseByte(text[i]);
   return '0';
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/clock.h"
+#include "platform/runtime/lock_wait.h"
 #include "platform/runtime/program.h"
 
 namespace mrv {
@@ -37,12 +38,20 @@ struct RunOutcome {
   bool endedByEndRun = false;
 };
 
+// One listing a run opened: its spool job and its text copy, either of which is missing when
+// the spool could not make it (the errors reported say why).
+struct ListingOutput {
+  std::string program;  // the program name of the spool job ("FMRVT199")
+  std::string job;      // the job number; empty when no job was allocated
+  char environment = ' ';
+  std::string lineFile;  // the suite path of the job's line file
+  std::string textCopy;  // the mapped path of the text copy; empty when none was written
+};
+
 // What a run leaves for the host to show afterwards.
 struct RunJournal {
-  std::vector<std::string> errors;        // every error reported, one line each
-  std::vector<std::string> spoolJobs;     // spool jobs opened
-  std::vector<std::string> textCopies;    // text copies written (mapped paths)
-  std::vector<std::string> libraryLoads;  // LoadModuleLibrary requests
+  std::vector<std::string> errors;      // every error reported, one line each
+  std::vector<ListingOutput> listings;  // in the order their jobs were opened
 };
 
 class Runtime {
@@ -55,6 +64,10 @@ class Runtime {
   // Programs are named ignoring case and trailing spaces. A second registration of a name
   // replaces the first (tests register stand-ins this way) and drops its storage.
   void registerProgram(std::string_view name, ProgramFactory factory);
+  // A second name of a registered program: either name calls the one program with its one
+  // storage, and cancel, isLoaded and signature answer alike under both. Registering a
+  // program under the alias later makes it a program of its own again.
+  void registerAlias(std::string_view alias, std::string_view name);
   bool isRegistered(std::string_view name) const;
 
   // CallProgram: runs the named program with the items, after checking them against its
@@ -82,14 +95,17 @@ class Runtime {
   int callDepth() const { return static_cast<int>(active_.size()); }
   // The programs running, outermost first (upper case).
   const std::vector<std::string>& callStack() const { return active_; }
+  // The same joined by " > ", without the last leaveOut of them.
+  std::string callChain(std::size_t leaveOut = 0) const;
 
-  // LoadModuleLibrary: nothing needs loading here; the request is recorded and succeeds (0).
-  int loadModuleLibrary(std::string_view name);
-  // UpperCaseText: upper-cases the first length bytes of the text in place; the result byte
-  // is "0" when done.
+  // UpperCaseText: upper-cases the first length bytes of the text in place, in the records'
+  // character set (Windows-1252, accented letters included); the result byte is "0" when done.
   char upperCaseText(std::span<char> text, std::size_t length);
   // MakeDirectory: makes the directory of a suite path (and its parents); true when it exists.
   bool makeDirectory(std::string_view suitePath);
+
+  // The bounded wait for a store that another station holds (see lock_wait.h).
+  LockWaits& lockWaits() { return lockWaits_; }
 
   Clock& clock() { return clock_; }
   std::string currentDate() const { return clock_.currentDate(); }
@@ -117,11 +133,15 @@ class Runtime {
   };
   Entry& entryFor(std::string_view name);
   static std::string key(std::string_view name);
+  // The key of the program a name calls: its own, or that of the program it is an alias of.
+  std::string resolve(std::string_view name) const;
 
   std::filesystem::path dataRoot_;
   std::map<std::string, Entry> programs_;
+  std::map<std::string, std::string> aliases_;  // alias key -> program key
   std::vector<std::string> active_;
   Clock clock_;
+  LockWaits lockWaits_;
   std::shared_ptr<rm::RecordManager> recordManager_;
   std::map<std::string, std::string> settings_;
   RunJournal journal_;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/runtime/character_set.h"
+
 namespace mrv {
 
 std::string_view trimRight(std::string_view text) {
@@ -35,7 +37,7 @@ std::string storeFileName(std::string_view suitePath) {
   std::string name(trimRight(suitePath));
   for (char& c : name) {
     if (c == '/') c = '\\';
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    c = upperCaseByte(c);
   }
   return name;
 }

@@ -14,8 +14,9 @@ namespace mrv {
 std::optional<std::filesystem::path> mapSuitePath(const std::filesystem::path& dataRoot,
                                                   std::string_view suitePath);
 
-// The name under which the record manager keeps a file: trailing spaces dropped, upper case,
-// forward slashes turned into backslashes, so "f:/spool/x.dat " and "F:\SPOOL\X.DAT" are one.
+// The name under which the record manager keeps a file: trailing spaces dropped, upper case
+// (of the records' character set), forward slashes turned into backslashes, so "f:/spool/x.dat "
+// and "F:\SPOOL\X.DAT" are one.
 std::string storeFileName(std::string_view suitePath);
 
 // Text without its trailing spaces (and NUL bytes, which fixed-width fields may carry).
