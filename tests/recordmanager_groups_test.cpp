@@ -65,7 +65,6 @@ class RecordManagerGroups : public ::testing::Test {
 TEST_F(RecordManagerGroups, OthersSeeTheWritesWhenTheGroupCommits) {
   Options options;
   options.groupWrites = 5;
-  options.groupPauseMilliseconds = 0;
   Station writer(store(), "WRITER", options);
   Block lines{}, control{}, reader{};
   ASSERT_EQ(writer.client.open(lines, kLineFile, kOpenAccelerated), 0);
@@ -141,7 +140,6 @@ TEST_F(RecordManagerGroups, AKilledProcessLosesItsOpenGroupOnly) {
   const pid_t child = testing::runChild([&]() -> int {
     Options options;
     options.groupWrites = 10;
-    options.groupPauseMilliseconds = 0;
     Station writer(store(), "WRITER", options);
     Block lines{}, control{};
     if (writer.client.open(lines, kLineFile, kOpenAccelerated) ||

@@ -60,14 +60,14 @@
 // services (fileExists and the others); at the close of an accelerated handle and when the object
 // is destroyed; and once it holds Options::groupWrites writes or has been open
 // Options::groupMilliseconds (looked at in every call of the object). After a group committed at
-// those limits, the accelerated writes of the next Options::groupPauseMilliseconds commit alone,
-// so that other stations' writes waiting for the store (they try again every millisecond of their
-// lock wait) get in. A killed process loses at most its open group, which belongs to an
-// unfinished job. A write in a group that fails undoes only itself, as in a transaction; a group
-// that fails (its commit fails, or SQLite ends it after a failure) is rolled back with its
-// writes: the write that failed answers its status, and every other handle that wrote into the
-// group answers it at its next write (not carried out) or at its close. Inside the client's
-// transaction accelerated writes are like any other.
+// those limits, the client leaves the store free for Options::groupPauseMilliseconds, so that
+// other stations' writes waiting for it (they try again every millisecond of their lock wait) get
+// in. A killed process loses at most its open group, which belongs to an unfinished job. A write
+// in a group that fails undoes only itself, as in a transaction; a group that fails (its commit
+// fails, or SQLite ends it after a failure) is rolled back with its writes: the write that failed
+// answers its status, and every other handle that wrote into the group answers it at its next
+// write (not carried out) or at its close. Inside the client's transaction accelerated writes are
+// like any other.
 //
 // Identity. The store file carries an application id of its own. Opening refuses a file that
 // is missing or empty (unless the opening may make a new store), that is not an SQLite
@@ -219,10 +219,11 @@ struct Options {
   // Page size of a store made new; a store keeps the page size it was made with.
   int pageBytes = 8192;
   // Accelerated writes outside a transaction commit in groups of at most this many writes
-  // or milliseconds; after a group, the ones of the pause commit alone (see Durability).
-  int groupWrites = 1000;
-  int groupMilliseconds = 50;
-  int groupPauseMilliseconds = 5;
+  // or milliseconds; after such a group the store is left free for the pause (see
+  // Durability).
+  int groupWrites = 10000;
+  int groupMilliseconds = 100;
+  int groupPauseMilliseconds = 2;
 };
 
 // One key segment of a file specification (position 1-based).

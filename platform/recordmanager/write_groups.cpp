@@ -7,7 +7,7 @@ namespace mrv::rm {
 WriteGroups::WriteGroups(const Options& options)
     : maxWrites_(static_cast<std::size_t>(std::max(options.groupWrites, 1))),
       maxTime_(std::chrono::milliseconds(options.groupMilliseconds)),
-      pause_(std::chrono::milliseconds(options.groupPauseMilliseconds)) {}
+      pauseMilliseconds_(options.groupPauseMilliseconds) {}
 
 int16_t WriteGroups::beforeGroupedWrite(Connection& connection) {
   Group& group = groups_[&connection];
@@ -15,7 +15,7 @@ int16_t WriteGroups::beforeGroupedWrite(Connection& connection) {
     for (auto& [other, otherGroup] : groups_)
       if (other != &connection && otherGroup.open) commit(*other, otherGroup);
   }
-  if (group.open || Clock::now() < group.pausedUntil) return status::kOk;
+  if (group.open) return status::kOk;
   if (const int rc = connection.run(Sql::kBeginImmediate); rc != SQLITE_OK)
     return statusFromSqlite(rc);
   connection.groupOpen = true;
@@ -30,7 +30,7 @@ int16_t WriteGroups::afterGroupedWrite(Connection& connection, Handle& handle, i
   Group& group = groups_[&connection];
   if (!group.open) return result;
   if (!connection.groupOpen) {
-    // The write failed after it changed rows and took the group with it.
+    // SQLite ended the group after the write failed (a full disk): it is gone with its writes.
     end(group, result, &handle);
     return result;
   }
@@ -40,7 +40,7 @@ int16_t WriteGroups::afterGroupedWrite(Connection& connection, Handle& handle, i
   if (++group.writes < maxWrites_ && Clock::now() - group.opened < maxTime_) return result;
   // This write is part of the group: when the group fails, it answers so itself.
   const int16_t committed = commit(connection, group, &handle);
-  group.pausedUntil = Clock::now() + pause_;
+  leaveTheStoreFree();
   return committed;
 }
 
@@ -56,8 +56,12 @@ void WriteGroups::commitExpired() {
   for (auto& [connection, group] : groups_) {
     if (!group.open || now - group.opened < maxTime_) continue;
     commit(*connection, group);
-    group.pausedUntil = now + pause_;
+    leaveTheStoreFree();
   }
+}
+
+void WriteGroups::leaveTheStoreFree() const {
+  if (pauseMilliseconds_ > 0) sqlite3_sleep(pauseMilliseconds_);
 }
 
 int16_t WriteGroups::commit(Connection& connection, Group& group, const Handle* except) {

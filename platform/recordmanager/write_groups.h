@@ -19,7 +19,7 @@ class WriteGroups {
 
   // Before a write through an accelerated handle outside the client's transaction: commits
   // every other connection's group (its lock would make this write wait) and opens one on
-  // this connection unless it has one or is pausing. Answers 84 when the store is locked.
+  // this connection unless it has one. Answers 84 when the store is locked.
   int16_t beforeGroupedWrite(Connection& connection);
   // After that write: counts it and commits the group at its limits. Answers the write's
   // result, or the status of a group that failed with it.
@@ -36,7 +36,6 @@ class WriteGroups {
     bool open = false;
     std::size_t writes = 0;
     Clock::time_point opened;
-    Clock::time_point pausedUntil;
     std::vector<Handle*> handles;  // that wrote into the open group
   };
 
@@ -46,10 +45,13 @@ class WriteGroups {
   int16_t commit(Connection& connection, Group& group, const Handle* except = nullptr);
   // The group ended: committed (outcome 0), or gone with its writes.
   void end(Group& group, int16_t outcome, const Handle* except);
+  // After a group committed at its limits: the store is left free for the pause, so that
+  // another station's write waiting for it (trying every millisecond) gets in.
+  void leaveTheStoreFree() const;
 
   const std::size_t maxWrites_;
   const Clock::duration maxTime_;
-  const Clock::duration pause_;
+  const int pauseMilliseconds_;
   std::unordered_map<Connection*, Group> groups_;
   std::size_t open_ = 0;  // groups open now
 };
