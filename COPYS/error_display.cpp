@@ -64,7 +64,9 @@ std::string printableText(ConstBytes text) {
 void appendPrintable(std::string& line, ConstBytes text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (isPrintableByte(byte))
+    if (byte >= 0x20 && byte < 0x7f)
+      line.push_back(c);  // ASCII, the same in UTF-8
+    else if (isPrintableByte(byte))
       appendUtf8(line, *codePointOf(byte));
     else
       line.push_back('?');
