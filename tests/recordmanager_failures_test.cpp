@@ -61,8 +61,8 @@ class RecordManagerFailures : public ::testing::Test {
   Block block{};
 };
 
-// Each kind of write, failing at its third statement (after it changed something)
-// and past its last (everything written, then the release fails): inside a transaction only
+// Each kind of write, failing at each of its statements (most after it changed something)
+// and past its last (everything written, then its end fails): inside a transaction only
 // that write is undone, the transaction goes on and commits the rest; outside one the write
 // leaves nothing.
 TEST_F(RecordManagerFailures, AWriteFailingPartWayUndoesOnlyItself) {
@@ -89,7 +89,7 @@ TEST_F(RecordManagerFailures, AWriteFailingPartWayUndoesOnlyItself) {
   };
   const std::vector<std::string> before = dump();
   for (const Case& c : cases) {
-    for (int statement : {3, 99}) {
+    for (int statement : {1, 2, 3, 4, 5, 6, 99}) {
       for (bool inTransaction : {true, false}) {
         SCOPED_TRACE(c.write + " failing at statement " + std::to_string(statement) +
                      (inTransaction ? " inside a transaction" : " alone"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ struct ReadAhead {
 constexpr std::size_t kReadAheadBytes = 16384;
 constexpr std::size_t kReadAheadRecords = 64;
 
+// A row change of the record write running (record_changes.h), with what it needs to be taken
+// back; the spans point into the handle's work areas, which stay as they are while it runs.
+struct RowChange {
+  enum class Kind { kKeyInserted, kKeyDeleted, kRecordInserted, kRecordUpdated, kRecordDeleted };
+  Kind kind;
+  int keyNumber = 0;
+  std::span<const char> keyBytes;
+  int64_t sequence = 0;
+  int64_t recordId = 0;
+};
+
 struct Handle {
   Handle(int64_t fileId, std::string fileName, const FileSpecification& specification,
          int16_t openMode)
@@ -66,7 +78,9 @@ struct Handle {
         newSequences(schema.keys.size()),
         oldSequences(schema.keys.size()),
         keyChanged(schema.keys.size()),
-        sequenceBytes(schema.keys.size() * 8) {
+        sequenceBytes(schema.keys.size() * 8),
+        oldRecord(schema.recordLength),
+        oldSequenceBytes(schema.keys.size() * 8) {
     currency.key.resize(schema.maxKeyLength);
     const std::size_t ahead =
         std::clamp<std::size_t>(kReadAheadBytes / schema.recordLength, 1, kReadAheadRecords);
@@ -96,6 +110,11 @@ struct Handle {
   std::vector<int64_t> oldSequences;
   std::vector<char> keyChanged;  // per key: its value changes in this update
   std::vector<char> sequenceBytes;
+  // The stored record and its key sequences before an update or delete, and the row changes
+  // of the write so far.
+  std::vector<char> oldRecord;
+  std::vector<char> oldSequenceBytes;
+  std::vector<RowChange> changeSteps;
 };
 
 }  // namespace mrv::rm

@@ -240,6 +240,7 @@ int16_t RecordManager::Impl::transaction(int16_t operation, Connection& connecti
     if (const int rc = connection.run(Sql::kBeginImmediate); rc != SQLITE_OK)
       return statusFromSqlite(rc);
     connection.clientTransaction = true;
+    connection.noteTransactionBegun();
     return status::kOk;
   }
   if (connection.clientTransactionLost) {

@@ -36,9 +36,10 @@
 // calls.
 //
 // Failures inside a transaction. A write that fails (refused, or failing part way) undoes its
-// own changes and nothing else: each runs under a savepoint of the transaction, which stays
-// open for the client to end or abort. When SQLite itself ends the transaction after a failure
-// (a full disk, an I/O error) the transaction is lost: every later operation of the client on
+// own changes and nothing else (a record write takes back the rows it changed, the other
+// writes run under a savepoint), and the transaction stays open for the client to end or
+// abort. When SQLite itself ends the transaction after a failure (a full disk, an I/O error),
+// or a failed record write cannot take back its changes, the transaction is lost: every later operation of the client on
 // the store (reads and writes, and the services that would run inside the transaction)
 // answers 36, and nothing of it is ever committed alone, until the client sends end (answers
 // 36) or abort (answers 0); the store is then as it was at the begin.

@@ -3,11 +3,15 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/recordmanager/record_changes.h"
 #include "platform/recordmanager/store_files.h"
 
 namespace mrv::rm {
 
 namespace {
+
+// Sequence numbers a transaction reserves of a file at a time.
+constexpr int64_t kSequenceBlock = 4096;
 
 std::span<const char> keyIn(const Handle& handle, const std::vector<char>& keys, int keyNumber) {
   const KeyDefinition& key = handle.schema.keys[static_cast<std::size_t>(keyNumber)];
@@ -47,13 +51,21 @@ bool decodeSequences(std::span<const char> bytes, std::vector<int64_t>& sequence
 }
 
 // The file's next sequence number; 3006 when the file is gone.
+// The sequence number of a duplicate written now: above every one the file has handed out.
+// Inside a transaction the file's counter moves on by a block at a time (see
+// Connection::takeSequence); the numbers left of a block when the transaction ends are
+// never used, which leaves the order of duplicates as it is.
 int16_t nextSequence(Connection& connection, const Handle& handle, int64_t& sequence) {
-  Query query(connection, Sql::kNextSequence);
-  query.bind(1, handle.fileId);
+  if (connection.takeSequence(handle.fileId, sequence)) return status::kOk;
+  const int64_t block = connection.inTransaction() ? kSequenceBlock : 1;
+  Query query(connection, Sql::kReserveSequences);
+  query.bind(1, handle.fileId).bind(2, block);
   const int rc = query.step();
   if (rc == SQLITE_DONE) return status::kReopen;
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
-  sequence = query.integer(0);
+  const int64_t last = query.integer(0);
+  sequence = last - block + 1;
+  if (block > 1) connection.offerSequences(handle.fileId, sequence + 1, last + 1);
   return status::kOk;
 }
 
@@ -62,28 +74,6 @@ int16_t unlessFileGone(Connection& connection, const Handle& handle, int16_t oth
   bool alive = false;
   if (const int16_t s = fileAlive(connection, handle.fileId, alive); s != status::kOk) return s;
   return alive ? otherwise : status::kReopen;
-}
-
-int16_t insertKeyEntry(Connection& connection, const Handle& handle, int keyNumber,
-                       std::span<const char> keyValue, int64_t sequence, int64_t recordId) {
-  Query query(connection, Sql::kInsertKey);
-  query.bind(1, handle.fileId)
-      .bind(2, keyNumber)
-      .bind(3, keyValue)
-      .bind(4, sequence)
-      .bind(5, recordId);
-  const int rc = query.step();
-  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
-}
-
-int16_t deleteKeyEntry(Connection& connection, const Handle& handle, int keyNumber,
-                       std::span<const char> keyValue, int64_t sequence) {
-  Query query(connection, Sql::kDeleteKey);
-  query.bind(1, handle.fileId).bind(2, keyNumber).bind(3, keyValue).bind(4, sequence);
-  const int rc = query.step();
-  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
-  // A key entry missing for a stored record means a damaged store.
-  return sqlite3_changes(connection.db()) == 1 ? status::kOk : status::kIoError;
 }
 
 // 5 when another record holds the value in the unique key. Writes check this first, so a
@@ -97,7 +87,8 @@ int16_t checkUnique(Connection& connection, const Handle& handle, int keyNumber,
   return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
 }
 
-// Reads the handle's current record as stored into oldKeys and oldSequences, after checking
+// Reads the handle's current record as stored into oldRecord, oldKeys, oldSequences and
+// oldSequenceBytes, after checking
 // that it is the version the handle read: 80 when it changed or vanished, 3006 when the file
 // is gone.
 int16_t loadCurrentRecord(Connection& connection, Handle& handle) {
@@ -108,9 +99,12 @@ int16_t loadCurrentRecord(Connection& connection, Handle& handle) {
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
   if (query.integer(0) != handle.currency.version) return status::kConflict;
   const std::span<const char> stored = query.blob(2);
+  const std::span<const char> sequences = query.blob(1);
   if (stored.size() != handle.schema.recordLength ||
-      !decodeSequences(query.blob(1), handle.oldSequences))
+      !decodeSequences(sequences, handle.oldSequences))
     return status::kIoError;
+  std::memcpy(handle.oldRecord.data(), stored.data(), stored.size());
+  std::memcpy(handle.oldSequenceBytes.data(), sequences.data(), sequences.size());
   buildAllKeys(handle.schema, stored.data(), handle.oldKeys.data());
   return status::kOk;
 }
@@ -205,7 +199,8 @@ int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffer
   std::memcpy(handle.record.data(), buffers.data.data(), schema.recordLength);
   buildAllKeys(schema, handle.record.data(), handle.newKeys.data());
 
-  WriteScope scope(connection);
+  RecordChanges changes(connection, handle);
+  WriteScope scope(connection, &changes);
   if (const int16_t s = scope.begin(); s != status::kOk) return s;
   for (std::size_t k = 0; k < schema.keys.size(); ++k) {
     if (schema.keys[k].duplicates) continue;
@@ -222,20 +217,11 @@ int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffer
   encodeSequences(handle.newSequences, handle.sequenceBytes);
 
   int64_t recordId = 0;
-  {
-    Query query(connection, Sql::kInsertRecord);
-    query.bind(1, handle.fileId)
-        .bind(2, version)
-        .bind(3, handle.sequenceBytes)
-        .bind(4, handle.record);
-    if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
-    recordId = sqlite3_last_insert_rowid(connection.db());
-  }
+  if (const int16_t s = changes.insertRecord(version, recordId); s != status::kOk) return s;
   for (std::size_t k = 0; k < schema.keys.size(); ++k) {
     const int keyNumber = static_cast<int>(k);
-    if (const int16_t s =
-            insertKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.newKeys, keyNumber),
-                           handle.newSequences[k], recordId);
+    if (const int16_t s = changes.insertKey(keyNumber, keyIn(handle, handle.newKeys, keyNumber),
+                                            handle.newSequences[k], recordId);
         s != status::kOk)
       return s;
   }
@@ -258,7 +244,8 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
   std::memcpy(handle.record.data(), buffers.data.data(), schema.recordLength);
   buildAllKeys(schema, handle.record.data(), handle.newKeys.data());
 
-  WriteScope scope(connection);
+  RecordChanges changes(connection, handle);
+  WriteScope scope(connection, &changes);
   if (const int16_t s = scope.begin(); s != status::kOk) return s;
   if (const int16_t s = loadCurrentRecord(connection, handle); s != status::kOk) return s;
 
@@ -290,26 +277,19 @@ int16_t updateRecord(Connection& connection, Handle& handle, CallBuffers& buffer
     }
     const int keyNumber = static_cast<int>(k);
     handle.newSequences[k] = schema.keys[k].duplicates ? sequence : 0;
-    if (const int16_t s =
-            deleteKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.oldKeys, keyNumber),
-                           handle.oldSequences[k]);
+    const int64_t recordId = handle.currency.recordId;
+    if (const int16_t s = changes.deleteKey(keyNumber, keyIn(handle, handle.oldKeys, keyNumber),
+                                            handle.oldSequences[k], recordId);
         s != status::kOk)
       return s;
-    if (const int16_t s =
-            insertKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.newKeys, keyNumber),
-                           handle.newSequences[k], handle.currency.recordId);
+    if (const int16_t s = changes.insertKey(keyNumber, keyIn(handle, handle.newKeys, keyNumber),
+                                            handle.newSequences[k], recordId);
         s != status::kOk)
       return s;
   }
   encodeSequences(handle.newSequences, handle.sequenceBytes);
-  {
-    Query query(connection, Sql::kUpdateRecord);
-    query.bind(1, handle.currency.recordId)
-        .bind(2, version)
-        .bind(3, handle.sequenceBytes)
-        .bind(4, handle.record);
-    if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
-  }
+  if (const int16_t s = changes.updateRecord(handle.currency.recordId, version); s != status::kOk)
+    return s;
   if (const int16_t s = scope.commit(); s != status::kOk) return s;
   connection.noteFileChanged(handle.fileId);
 
@@ -325,22 +305,19 @@ int16_t deleteRecord(Connection& connection, Handle& handle) {
   handle.readAhead.clear();
   if (handle.readOnly) return status::kAccessDenied;
   if (handle.currency.place != Place::kOnRecord) return status::kInvalidPositioning;
-  WriteScope scope(connection);
+  RecordChanges changes(connection, handle);
+  WriteScope scope(connection, &changes);
   if (const int16_t s = scope.begin(); s != status::kOk) return s;
   if (const int16_t s = loadCurrentRecord(connection, handle); s != status::kOk) return s;
+  const int64_t recordId = handle.currency.recordId;
   for (std::size_t k = 0; k < handle.schema.keys.size(); ++k) {
     const int keyNumber = static_cast<int>(k);
-    if (const int16_t s =
-            deleteKeyEntry(connection, handle, keyNumber, keyIn(handle, handle.oldKeys, keyNumber),
-                           handle.oldSequences[k]);
+    if (const int16_t s = changes.deleteKey(keyNumber, keyIn(handle, handle.oldKeys, keyNumber),
+                                            handle.oldSequences[k], recordId);
         s != status::kOk)
       return s;
   }
-  {
-    Query query(connection, Sql::kDeleteRecord);
-    query.bind(1, handle.currency.recordId);
-    if (const int rc = query.step(); rc != SQLITE_DONE) return statusFromSqlite(rc);
-  }
+  if (const int16_t s = changes.deleteRecord(recordId); s != status::kOk) return s;
   if (const int16_t s = scope.commit(); s != status::kOk) return s;
   connection.noteFileChanged(handle.fileId);
   handle.currency.place = Place::kBetween;

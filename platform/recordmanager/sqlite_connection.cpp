@@ -1,5 +1,7 @@
 #include "platform/recordmanager/sqlite_connection.h"
 
+#include "platform/recordmanager/record_changes.h"
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -40,11 +42,13 @@ constexpr const char* kSqlTexts[] = {
     "DELETE FROM rm_files WHERE file_id = ?1",
     "SELECT file_id, name, specification FROM rm_files ORDER BY name",
     "SELECT count(*) FROM rm_keys WHERE file_id = ?1 AND key_number = 0",
-    "UPDATE rm_files SET sequence = sequence + 1 WHERE file_id = ?1 RETURNING sequence",
+    "UPDATE rm_files SET sequence = sequence + ?2 WHERE file_id = ?1 RETURNING sequence",
     "INSERT INTO rm_records(file_id, version, key_sequences, bytes) VALUES(?1, ?2, ?3, ?4)",
     "SELECT version, key_sequences, bytes FROM rm_records WHERE record_id = ?1 AND file_id = ?2",
     "UPDATE rm_records SET version = ?2, key_sequences = ?3, bytes = ?4 WHERE record_id = ?1",
     "DELETE FROM rm_records WHERE record_id = ?1",
+    "INSERT INTO rm_records(file_id, version, key_sequences, bytes, record_id) "
+    "VALUES(?1, ?2, ?3, ?4, ?5)",
     "INSERT INTO rm_keys(file_id, key_number, key_bytes, sequence, record_id) "
     "VALUES(?1, ?2, ?3, ?4, ?5)",
     "DELETE FROM rm_keys WHERE file_id = ?1 AND key_number = ?2 AND key_bytes = ?3 "
@@ -119,22 +123,29 @@ uint64_t Connection::fileChanges(int64_t fileId) const {
   return found == fileChanges_.end() ? 0 : found->second.count;
 }
 
-uint64_t Connection::transactionNumber() {
-  if (!inTransaction()) {
-    seenOutside_ = true;
-    return 0;
-  }
-  if (seenOutside_) {
-    ++transactions_;
-    seenOutside_ = false;
-  }
-  return transactions_;
-}
-
 void Connection::noteFileChanged(int64_t fileId) {
   FileChanges& changes = fileChanges_[fileId];
   ++changes.count;
   changes.transaction = transactionNumber();
+  if (offered_.fileId == fileId) {
+    changes.sequences = offered_;
+    offered_.fileId = 0;
+  }
+}
+
+bool Connection::takeSequence(int64_t fileId, int64_t& sequence) {
+  const auto found = fileChanges_.find(fileId);
+  if (found == fileChanges_.end()) return false;
+  SequenceBlock& block = found->second.sequences;
+  if (block.fileId != fileId || block.transaction != transactionNumber() ||
+      block.transaction == 0 || block.next >= block.end)
+    return false;
+  sequence = block.next++;
+  return true;
+}
+
+void Connection::offerSequences(int64_t fileId, int64_t next, int64_t end) {
+  offered_ = {fileId, transactionNumber(), next, end};
 }
 
 Connection& Connection::readerFor(int64_t fileId) {
@@ -281,7 +292,9 @@ WriteScope::~WriteScope() {
   if (!open_) return;
   // Nothing to undo when SQLite has ended the transaction itself.
   if (sqlite3_get_autocommit(connection_.db())) return;
-  if (savepoint_) {
+  if (takesBackChanges_) {
+    if (!changes_->undo()) connection_.run(Sql::kRollback);
+  } else if (savepoint_) {
     connection_.run(Sql::kRollbackToSavepoint);
     connection_.run(Sql::kReleaseSavepoint);
   } else {
@@ -290,7 +303,15 @@ WriteScope::~WriteScope() {
 }
 
 int16_t WriteScope::begin() {
+  connection_.dropOfferedSequences();
   savepoint_ = connection_.inTransaction();
+  if (savepoint_ && changes_) {
+    takesBackChanges_ = true;
+    open_ = true;
+    // Tests: a fault's statement numbers count from the savepoint the write goes without.
+    if (connection_.stepsBeforeFault > 1) --connection_.stepsBeforeFault;
+    return status::kOk;
+  }
   if (const int rc = connection_.run(savepoint_ ? Sql::kSavepoint : Sql::kBeginImmediate);
       rc != SQLITE_OK)
     return statusFromSqlite(rc);
@@ -299,8 +320,17 @@ int16_t WriteScope::begin() {
 }
 
 int16_t WriteScope::commit() {
-  // Tests: a fault armed past the write's last statement fails its release or commit.
+  // Tests: a fault armed past the write's last statement fails its release or commit (or,
+  // without a savepoint, its end).
   if (connection_.stepsBeforeFault > 1) connection_.stepsBeforeFault = 1;
+  if (takesBackChanges_) {
+    if (connection_.stepsBeforeFault == 1) {
+      connection_.stepsBeforeFault = 0;
+      return statusFromSqlite(connection_.injectFault());  // the destructor undoes the write
+    }
+    open_ = false;
+    return status::kOk;
+  }
   if (const int rc = connection_.run(savepoint_ ? Sql::kReleaseSavepoint : Sql::kCommit);
       rc != SQLITE_OK)
     return statusFromSqlite(rc);  // the destructor undoes the write

@@ -18,6 +18,8 @@
 
 namespace mrv::rm {
 
+class RecordChanges;
+
 // Every statement the record manager runs; the texts are in sqlite_connection.cpp.
 enum class Sql : int {
   kBegin,
@@ -35,11 +37,12 @@ enum class Sql : int {
   kDeleteFileRow,
   kListFiles,
   kCountRecords,
-  kNextSequence,
+  kReserveSequences,
   kInsertRecord,
   kSelectRecord,
   kUpdateRecord,
   kDeleteRecord,
+  kRestoreRecord,
   kInsertKey,
   kDeleteKey,
   kKeyExists,
@@ -105,6 +108,20 @@ class Connection {
   uint64_t fileChanges(int64_t fileId) const;
   void noteFileChanged(int64_t fileId);
 
+  // A transaction of any kind begins on this connection (the client's, or a group).
+  void noteTransactionBegun() { ++transactionsBegun_; }
+
+  // Sequence numbers for a file's duplicates, reserved in blocks inside a transaction: while
+  // it holds the store no other station takes numbers, so the block's numbers still come
+  // after every number handed out before, and a rolled-back transaction takes its block with
+  // it. takeSequence answers the next number of the file's block reserved in this
+  // transaction, false when there is none left. A block just reserved is offered by the
+  // write that reserved it and kept only when that write succeeds (noteFileChanged): a
+  // failed write may have undone the reservation with its other changes.
+  bool takeSequence(int64_t fileId, int64_t& sequence);
+  void offerSequences(int64_t fileId, int64_t next, int64_t end);
+  void dropOfferedSequences() { offered_.fileId = 0; }
+
   // The connection a read of the file goes through. While this connection holds the store
   // for writing (in a transaction of any kind) no other connection can commit, so a file it
   // has not changed since its transaction began reads the same through a second connection
@@ -135,21 +152,27 @@ class Connection {
   sqlite3* db_;
   int lockWaitMilliseconds_ = 0;  // read by the busy handler
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Sql::kCount)> statements_{};
-  // A number of the transaction this connection is in, 0 outside one: it moves on when a
-  // transaction is seen to begin after one was seen to end, so it never changes within one.
-  uint64_t transactionNumber();
+  // The number of the transaction this connection is in, 0 outside one.
+  uint64_t transactionNumber() const { return inTransaction() ? transactionsBegun_ : 0; }
 
+  struct SequenceBlock {
+    int64_t fileId = 0;  // 0: none
+    uint64_t transaction = 0;
+    int64_t next = 0;
+    int64_t end = 0;  // one past the last
+  };
   struct FileChanges {
     uint64_t count = 0;
     uint64_t transaction = 0;  // transactionNumber() at the last change
+    SequenceBlock sequences;
   };
   std::unordered_map<int64_t, FileChanges> fileChanges_;
+  SequenceBlock offered_;
   const std::filesystem::path path_;
   const Options options_;
   std::unique_ptr<Connection> reader_;  // opened at its first use
   bool readerFailed_ = false;
-  uint64_t transactions_ = 0;
-  bool seenOutside_ = true;
+  uint64_t transactionsBegun_ = 0;
   bool sharedMemoryMapped_ = false;
   bool versionKnown_ = false;
   int64_t knownVersion_ = 0;
@@ -189,13 +212,17 @@ class Query {
 int16_t statusFromSqlite(int resultCode);
 
 // Makes one write operation atomic. Inside a transaction (Connection::inTransaction: the
-// client's, or a group of accelerated writes) the operation runs under a savepoint: when it
-// fails, it undoes its own changes and nothing else, and the transaction stays open. Outside
-// one it runs in a transaction of its own (BEGIN IMMEDIATE, so a locked store answers 84 at
-// once rather than at the first write).
+// client's, or a group of accelerated writes) the operation runs under a savepoint, or, for a
+// record write that keeps its row changes (record_changes.h), without one: when it fails, it
+// undoes its own changes and nothing else, and the transaction stays open. A record write
+// whose changes cannot all be taken back ends the transaction instead (it is then lost, as
+// after a full disk), so that no part of it is ever committed. Outside a transaction the
+// operation runs in one of its own (BEGIN IMMEDIATE, so a locked store answers 84 at once
+// rather than at the first write).
 class WriteScope {
  public:
-  explicit WriteScope(Connection& connection) : connection_(connection) {}
+  explicit WriteScope(Connection& connection, RecordChanges* changes = nullptr)
+      : connection_(connection), changes_(changes) {}
   ~WriteScope();
   WriteScope(const WriteScope&) = delete;
   WriteScope& operator=(const WriteScope&) = delete;
@@ -205,8 +232,10 @@ class WriteScope {
 
  private:
   Connection& connection_;
+  RecordChanges* const changes_;
   bool open_ = false;
   bool savepoint_ = false;
+  bool takesBackChanges_ = false;
 };
 
 // One read snapshot for several statements, unless the client's transaction already gives it.

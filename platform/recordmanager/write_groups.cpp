@@ -19,6 +19,7 @@ int16_t WriteGroups::beforeGroupedWrite(Connection& connection) {
   if (const int rc = connection.run(Sql::kBeginImmediate); rc != SQLITE_OK)
     return statusFromSqlite(rc);
   connection.groupOpen = true;
+  connection.noteTransactionBegun();
   group.open = true;
   group.writes = 0;
   group.opened = Clock::now();
