@@ -62,14 +62,23 @@ std::string printableText(ConstBytes text) {
 }
 
 void appendPrintable(std::string& line, ConstBytes text) {
-  for (char c : text) {
+  const auto isAscii = [](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f)
-      line.push_back(c);  // ASCII, the same in UTF-8
-    else if (isPrintableByte(byte))
+    return byte >= 0x20 && byte < 0x7f;
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A run of printable ASCII, the same in UTF-8, is copied as it stands.
+    std::size_t end = at;
+    while (end < text.size() && isAscii(text[end])) ++end;
+    line.append(text.data() + at, end - at);
+    if (end == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[end]);
+    if (isPrintableByte(byte))
       appendUtf8(line, *codePointOf(byte));
     else
       line.push_back('?');
+    at = end + 1;
   }
 }
 
