@@ -41,13 +41,14 @@ class RecordManagerFailures : public ::testing::Test {
   void TearDown() override { manager->setWriteFaultHook(nullptr); }
 
   // The next write of the given kind fails at its statement, once.
-  void failNext(std::string write, int statement, bool endsTransaction = false) {
+  void failNext(std::string write, int statement, bool endsTransaction = false,
+                bool undoFails = false) {
     auto armed = std::make_shared<bool>(true);
     manager->setWriteFaultHook(
         [=](std::string_view w, std::string_view) -> std::optional<RecordManager::WriteFault> {
           if (w != write || !*armed) return std::nullopt;
           *armed = false;
-          return RecordManager::WriteFault{statement, endsTransaction};
+          return RecordManager::WriteFault{statement, endsTransaction, undoFails};
         });
   }
   int16_t get(std::string code, std::string& out) {
@@ -157,6 +158,46 @@ TEST_F(RecordManagerFailures, ALostTransactionRefusesEverythingUntilItsEndOrAbor
     EXPECT_EQ(client->end(), status::kNoTransaction);
     EXPECT_EQ(manager->removeFile(kOther), 0);
     ASSERT_EQ(client->create(kOther, kSpecification), 0);
+  }
+}
+
+// A record write failing part way whose changes cannot be taken back (the undo fails too):
+// the transaction is lost rather than left holding part of the write.
+TEST_F(RecordManagerFailures, AWriteThatCannotBeTakenBackLosesTheTransaction) {
+  struct Case {
+    std::string write;
+    int statement;
+    std::function<int16_t(RecordManagerFailures&)> run;
+  };
+  const Case cases[] = {
+      {"insert", 4, [](auto& t) { return t.client->insert(t.block, record("K003", "G2")); }},
+      {"update", 5,
+       [](auto& t) {
+         std::string out;
+         EXPECT_EQ(t.get("K001", out), 0);
+         return t.client->write(kUpdate, t.block, record("K001", "G9", "new"));
+       }},
+      {"delete", 3,
+       [](auto& t) {
+         std::string out, none;
+         EXPECT_EQ(t.get("K002", out), 0);
+         return t.client->call(kDelete, t.block, none, none, 0);
+       }},
+  };
+  const std::vector<std::string> before = dump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    Block other{};
+    ASSERT_EQ(client->open(other, kOther), 0);
+    ASSERT_EQ(client->begin(), 0);
+    ASSERT_EQ(client->insert(other, record("T001", "G1")), 0);
+    failNext(c.write, c.statement, false, true);
+    EXPECT_EQ(c.run(*this), status::kIoError);
+    EXPECT_EQ(client->insert(other, record("T002", "G1")), status::kTransactionLost);
+    EXPECT_EQ(client->end(), status::kTransactionLost);
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(manager->dumpRecords(kOther, 0).empty());
+    EXPECT_EQ(client->close(other), 0);
   }
 }
 

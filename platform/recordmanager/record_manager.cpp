@@ -148,6 +148,7 @@ void RecordManager::Impl::armWriteFault(Connection& connection, std::string_view
   if (const auto armed = writeFaultHook_(write, file)) {
     connection.stepsBeforeFault = write == "end" ? 1 : std::max(armed->statement, 1) + 1;
     connection.faultEndsTransaction = armed->endsTransaction;
+    connection.faultFailsUndo = armed->undoFails;
   }
 }
 

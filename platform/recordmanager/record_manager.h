@@ -301,9 +301,11 @@ class RecordManager {
   // (1: the first after the write's savepoint or begin; a number past its last statement
   // fails its release or commit; an end has only its commit), and with endsTransaction the
   // failure also ends the client's transaction, as SQLite does after a full disk.
+  // With undoFails, the first statement that takes back the write's changes fails too.
   struct WriteFault {
     int statement = 1;
     bool endsTransaction = false;
+    bool undoFails = false;
   };
   using WriteFaultHook =
       std::function<std::optional<WriteFault>(std::string_view write, std::string_view file)>;

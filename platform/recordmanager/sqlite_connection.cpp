@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace mrv::rm {
 
@@ -256,6 +257,7 @@ int Query::step() {
 
 int Connection::injectFault() {
   ++faultsInjected;
+  if (std::exchange(faultFailsUndo, false)) stepsBeforeFault = 1;
   // What SQLite does after a full disk: the whole transaction is rolled back.
   if (faultEndsTransaction && !sqlite3_get_autocommit(db_))
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

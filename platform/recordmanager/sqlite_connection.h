@@ -138,6 +138,7 @@ class Connection {
   // statements still to step before the one that fails, 0 when none is armed.
   int stepsBeforeFault = 0;
   bool faultEndsTransaction = false;
+  bool faultFailsUndo = false;  // the statement after the failed one fails too
   uint64_t faultsInjected = 0;
   // Answers the failure of the armed statement (ending the transaction first when asked).
   int injectFault();
