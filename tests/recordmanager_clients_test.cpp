@@ -343,5 +343,37 @@ TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {
   EXPECT_EQ(testing::waitChild(child), 0);
 }
 
+// Duplicates come back in the order they were written, whichever station wrote them and
+// whether in a transaction (which hands out the file's numbers from a block of its own), in
+// one that was aborted, or alone.
+TEST_F(RecordManagerClients, DuplicatesKeepTheOrderTheyWereWrittenInAcrossStations) {
+  const FileSpecification duplicates = makeSpecification(kLength, {{true, {{1, 4}}}});
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\D.DAT", duplicates), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\D.DAT"), 0);
+  Station b(store(), "STATION-B");
+  ASSERT_EQ(b.client.open(b.block, "F:\\D.DAT"), 0);
+  const auto inTransaction = [](Station& s, std::string text, bool keep) {
+    ASSERT_EQ(s.client.begin(), 0);
+    ASSERT_EQ(s.client.insert(s.block, record("DUPL", text)), 0);
+    ASSERT_EQ(keep ? s.client.end() : s.client.abort(), 0);
+  };
+  inTransaction(a, "a1", true);
+  ASSERT_EQ(b.client.insert(b.block, record("DUPL", "b1")), 0);
+  inTransaction(a, "gone", false);
+  inTransaction(b, "b2", true);
+  inTransaction(a, "a3", true);
+  ASSERT_EQ(b.client.insert(b.block, record("DUPL", "b4")), 0);
+
+  std::vector<std::string> order;
+  std::string key(4, ' '), out;
+  for (int16_t s = a.client.read(kGetFirst, a.block, key, out, 0, kLength); s == 0;
+       s = a.client.read(kGetNext, a.block, key, out, 0, kLength))
+    order.push_back(out);
+  EXPECT_EQ(order, (std::vector<std::string>{record("DUPL", "a1"), record("DUPL", "b1"),
+                                             record("DUPL", "b2"), record("DUPL", "a3"),
+                                             record("DUPL", "b4")}));
+}
+
 }  // namespace
 }  // namespace mrv::rm
