@@ -209,28 +209,36 @@ TEST_F(RecordManagerGroups, AGroupThatCannotCommitIsLostAndEveryHandleInItSaysSo
   EXPECT_EQ(other[0], line(3));
 }
 
-// While a child writes lines as fast as it can for a second, another station's writes each
-// get the store within their lock wait.
+// While a child writes lines as fast as it can, another station's writes each get the store
+// within three of their lock waits (the access programs repeat a write that answers 84): on a
+// loaded machine a waiting station may sleep through one pause between two groups, never
+// through all of them. The child writes until the station is done.
 TEST_F(RecordManagerGroups, OtherStationsWriteWhileAProcessWritesGroups) {
-  testing::Pipe started;
+  testing::Pipe started, done;
   const pid_t child = testing::runChild([&]() -> int {
     Station writer(store(), "WRITER");
     Block lines{};
     if (writer.client.open(lines, kLineFile, kOpenAccelerated)) return 10;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     started.send('s');
-    for (int n = 0; std::chrono::steady_clock::now() < end; ++n)
+    for (int n = 0; std::chrono::steady_clock::now() < limit; ++n) {
       if (writer.client.insert(lines, line(n % 10000))) return 11;
-    return writer.client.close(lines) ? 12 : 0;
+      if (n % 256 == 0 && done.receive(0) == 'd') return writer.client.close(lines) ? 12 : 0;
+    }
+    return 13;  // the station never said it was done
   });
   ASSERT_EQ(started.receive(), 's');
   Station other(store(), "OTHER");
   Block control{};
   ASSERT_EQ(other.client.open(control, kControlFile), 0);
   for (int n = 0; n < 10; ++n) {
-    EXPECT_EQ(other.client.insert(control, line(n)), 0) << "write " << n;
+    int16_t status = status::kLocked;
+    for (int attempt = 0; attempt < 3 && status == status::kLocked; ++attempt)
+      status = other.client.insert(control, line(n));
+    EXPECT_EQ(status, 0) << "write " << n;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  done.send('d');
   EXPECT_EQ(testing::waitChild(child), 0);
   EXPECT_GT(committed(kLineFile), 1000u);
 }
