@@ -50,8 +50,8 @@ bool decodeSequences(std::span<const char> bytes, std::vector<int64_t>& sequence
   return true;
 }
 
-// The file's next sequence number; 3006 when the file is gone.
-// The sequence number of a duplicate written now: above every one the file has handed out.
+// The sequence number of a duplicate written now, above every one the file has handed out;
+// 3006 when the file is gone.
 // Inside a transaction the file's counter moves on by a block at a time (see
 // Connection::takeSequence); the numbers left of a block when the transaction ends are
 // never used, which leaves the order of duplicates as it is.
