@@ -28,16 +28,12 @@ std::string record(std::string_view code, std::string_view text) {
   return r;
 }
 
-// One station: a record manager object on the shared store, a client and one open file.
-struct Station {
-  Station(const std::filesystem::path& store, std::string tag)
-      : manager(RecordManager::open(store, StoreOpening::kCreateIfNew)),
-        client(*manager, std::move(tag)) {}
+// A station with one open file.
+struct Station : testing::Station {
+  using testing::Station::Station;
   int16_t get(std::string code, std::string& out, Block* on = nullptr) {
     return client.read(kGetEqual, on ? *on : block, code, out, 0, kLength);
   }
-  std::unique_ptr<RecordManager> manager;
-  Client client;
   Block block{};
 };
 

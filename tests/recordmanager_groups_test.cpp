@@ -35,14 +35,9 @@ std::string line(int number) {
   return text;
 }
 
-// One station: its own record manager object on the shared store and a client of it.
-struct Station {
-  Station(const std::filesystem::path& store, std::string tag, Options options = {})
-      : manager(RecordManager::open(store, StoreOpening::kCreateIfNew, options)),
-        client(*manager, std::move(tag)) {}
+struct Station : testing::Station {
+  using testing::Station::Station;
   std::size_t count(const char* file) { return manager->dumpRecords(file, 0).size(); }
-  std::unique_ptr<RecordManager> manager;
-  Client client;
 };
 
 class RecordManagerGroups : public ::testing::Test {

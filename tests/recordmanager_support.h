@@ -1,9 +1,11 @@
 #pragma once
-// Helpers of the record manager's tests: specifications built from key lists, and a client
-// that makes the nine-argument call with strings for buffers.
+// Helpers of the record manager's tests: specifications built from key lists, a client that
+// makes the nine-argument call with strings for buffers, and a station.
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +104,15 @@ class Client {
   RecordManager& manager_;
   std::string tag_;
   uint16_t number_;
+};
+
+// One station: its own record manager object on the shared store and a client of it.
+struct Station {
+  Station(const std::filesystem::path& store, std::string tag, Options options = {})
+      : manager(RecordManager::open(store, StoreOpening::kCreateIfNew, options)),
+        client(*manager, std::move(tag)) {}
+  std::unique_ptr<RecordManager> manager;
+  Client client;
 };
 
 }  // namespace mrv::rm::testing

@@ -4,10 +4,6 @@ namespace mrv::rm {
 
 namespace {
 
-int16_t done(int rc) {
-  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
-}
-
 int16_t insertKeyRow(Connection& connection, const Handle& handle, int keyNumber,
                      std::span<const char> keyBytes, int64_t sequence, int64_t recordId) {
   Query query(connection, Sql::kInsertKey);
@@ -16,14 +12,14 @@ int16_t insertKeyRow(Connection& connection, const Handle& handle, int keyNumber
       .bind(3, keyBytes)
       .bind(4, sequence)
       .bind(5, recordId);
-  return done(query.step());
+  return statusOfFinished(query.step());
 }
 
 int16_t deleteKeyRow(Connection& connection, const Handle& handle, int keyNumber,
                      std::span<const char> keyBytes, int64_t sequence) {
   Query query(connection, Sql::kDeleteKey);
   query.bind(1, handle.fileId).bind(2, keyNumber).bind(3, keyBytes).bind(4, sequence);
-  if (const int16_t s = done(query.step()); s != status::kOk) return s;
+  if (const int16_t s = statusOfFinished(query.step()); s != status::kOk) return s;
   // A key entry missing for a stored record means a damaged store.
   return sqlite3_changes(connection.db()) == 1 ? status::kOk : status::kIoError;
 }
@@ -35,20 +31,20 @@ int16_t insertRecordRow(Connection& connection, const Handle& handle, int64_t re
   Query query(connection, recordId == 0 ? Sql::kInsertRecord : Sql::kRestoreRecord);
   query.bind(1, handle.fileId).bind(2, version).bind(3, sequenceBytes).bind(4, bytes);
   if (recordId != 0) query.bind(5, recordId);
-  return done(query.step());
+  return statusOfFinished(query.step());
 }
 
 int16_t updateRecordRow(Connection& connection, int64_t recordId, int64_t version,
                         std::span<const char> sequenceBytes, std::span<const char> bytes) {
   Query query(connection, Sql::kUpdateRecord);
   query.bind(1, recordId).bind(2, version).bind(3, sequenceBytes).bind(4, bytes);
-  return done(query.step());
+  return statusOfFinished(query.step());
 }
 
 int16_t deleteRecordRow(Connection& connection, int64_t recordId) {
   Query query(connection, Sql::kDeleteRecord);
   query.bind(1, recordId);
-  return done(query.step());
+  return statusOfFinished(query.step());
 }
 
 }  // namespace

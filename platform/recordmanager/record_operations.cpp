@@ -84,7 +84,7 @@ int16_t checkUnique(Connection& connection, const Handle& handle, int keyNumber,
   query.bind(1, handle.fileId).bind(2, keyNumber).bind(3, keyValue);
   const int rc = query.step();
   if (rc == SQLITE_ROW) return status::kDuplicateKey;
-  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
+  return statusOfFinished(rc);
 }
 
 // Reads the handle's current record as stored into oldRecord, oldKeys, oldSequences and

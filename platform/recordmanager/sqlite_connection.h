@@ -211,6 +211,10 @@ class Query {
 // The status for a failed SQLite call: 84 when the store is locked, 18 when full, 5 for a
 // key already present, 2 otherwise.
 int16_t statusFromSqlite(int resultCode);
+// The status of a statement stepped to its end: 0 when it finished, otherwise its failure.
+inline int16_t statusOfFinished(int resultCode) {
+  return resultCode == SQLITE_DONE ? status::kOk : statusFromSqlite(resultCode);
+}
 
 // Makes one write operation atomic. Inside a transaction (Connection::inTransaction: the
 // client's, or a group of accelerated writes) the operation runs under a savepoint, or, for a

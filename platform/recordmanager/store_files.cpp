@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 
-int16_t finished(int rc) {
-  return rc == SQLITE_DONE ? status::kOk : statusFromSqlite(rc);
-}
-
 }  // namespace
 
 int16_t storeNameOf(std::span<const char> path, std::string& name) {
@@ -65,7 +61,7 @@ int16_t insertFile(Connection& connection, std::string_view name,
       .bind(2, specification.recordLength)
       .bind(3, static_cast<int64_t>(specification.keys.size()))
       .bind(4, std::span<const char>(bytes));
-  if (const int16_t s = finished(query.step()); s != status::kOk) return s;
+  if (const int16_t s = statusOfFinished(query.step()); s != status::kOk) return s;
   // Its reads inside the transaction that made it go through that transaction.
   connection.noteFileChanged(sqlite3_last_insert_rowid(connection.db()));
   return status::kOk;
@@ -75,7 +71,7 @@ int16_t removeFile(Connection& connection, int64_t fileId) {
   for (Sql sql : {Sql::kDeleteFileRecords, Sql::kDeleteFileKeys, Sql::kDeleteFileRow}) {
     Query query(connection, sql);
     query.bind(1, fileId);
-    if (const int16_t s = finished(query.step()); s != status::kOk) return s;
+    if (const int16_t s = statusOfFinished(query.step()); s != status::kOk) return s;
   }
   connection.noteFileChanged(fileId);
   return status::kOk;
