@@ -1,8 +1,12 @@
 // The posting and the consistency listing at scale, as the figures of their goals:
 //   - FMRVR25 posting in one transaction, movements per second, at each size of day;
-//   - the time at the largest size over the time at the smallest;
+//   - the time at the largest size over the time at the smallest, in the interleaved rounds and
+//     side by side (the largest posting beside postings of the smallest, one after another over
+//     the same time, so that the ratio does not depend on what the machine did in between);
 //   - FMRVT03A (every date, every currency) over the smallest day, movements per second;
-//   - the share of the posting's time spent writing the process log (inside Snoza04);
+//   - the share of the posting's time spent writing the process log (inside Snoza04), beside
+//     the share that the same number of bare writes of a log line would take: the floor of
+//     writing each line with one call;
 //   - the peak memory of the posting process.
 // Each figure is the minimum and the median of several rounds, and the rounds interleave the
 // sizes (100,000, 1,000,000, 100,000, ...), so that a machine shared with others slows every
@@ -17,6 +21,7 @@
 // with the records the posting left in its file, in key order, each read with their keys,
 // sequential reads as they came): the floor of the programs.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,8 +89,8 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs the function in a child process; false when it failed.
-bool inChild(const std::function<void()>& work) {
+// Starts the function in a child process of its own.
+pid_t startChild(const std::function<void()>& work) {
   std::cout.flush();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -100,9 +105,19 @@ bool inChild(const std::function<void()>& work) {
     std::cout.flush();
     _exit(code);
   }
+  return pid;
+}
+
+// Waits for a child of startChild; false when it failed.
+bool childSucceeded(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the function in a child process; false when it failed.
+bool inChild(const std::function<void()>& work) {
+  return childSucceeded(startChild(work));
 }
 
 void loadCsvText(Installation& inst, std::string_view kind, const std::string& csv) {
@@ -162,9 +177,11 @@ void prepare(const fs::path& root, std::size_t movements) {
   if (!rt.journal().errors.empty()) throw std::runtime_error(rt.journal().errors.front());
 }
 
-// Snoza04 under its own name, timed: the running total of its calls' nanoseconds is kept in
-// the runtime's settings under kProcessLogNanoseconds.
+// Snoza04 under its own name, timed: the running total of its calls' nanoseconds and the number
+// of its calls are kept in the runtime's settings under kProcessLogNanoseconds and
+// kProcessLogCalls.
 constexpr const char* kProcessLogNanoseconds = "bench.process_log_ns";
+constexpr const char* kProcessLogCalls = "bench.process_log_calls";
 
 class TimedProcessLog : public Program {
  public:
@@ -175,12 +192,14 @@ class TimedProcessLog : public Program {
     total_ += Clock::now() - start;
     rt.settings()[kProcessLogNanoseconds] =
         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(total_).count());
+    rt.settings()[kProcessLogCalls] = std::to_string(++calls_);
     return result;
   }
 
  private:
   std::unique_ptr<Program> inner_ = makeProcessLogFile();
   Clock::duration total_{};
+  uint64_t calls_ = 0;
 };
 
 void runTransaction(Runtime& rt, CommonArea ca, int16_t operation) {
@@ -200,7 +219,8 @@ void throwOnErrors(Runtime& rt, const char* what) {
 }
 
 // The posting inside one transaction. Its figures file gets the seconds, the peak memory in
-// kilobytes, the seconds inside Snoza04, the RunResult and the processor seconds. With a calls
+// kilobytes, the seconds inside Snoza04, the RunResult, the processor seconds and the number of
+// Snoza04's calls. With a calls
 // file, the posting's record-manager calls are recorded for the replay.
 void post(const fs::path& root, const fs::path& figuresFile, const fs::path& callsFile = {}) {
   Installation inst(root);
@@ -236,6 +256,7 @@ void post(const fs::path& root, const fs::path& figuresFile, const fs::path& cal
 
   ca.runResult() = '0';
   rt.settings()[kProcessLogNanoseconds] = "0";
+  rt.settings()[kProcessLogCalls] = "0";
   const double cpuBefore = cpuSeconds();
   const auto start = Clock::now();
   runTransaction(rt, ca, rm::kBeginTransaction);
@@ -247,6 +268,7 @@ void post(const fs::path& root, const fs::path& figuresFile, const fs::path& cal
   inst.store().setFaultHook(nullptr);
   throwOnErrors(rt, "the posting");
   const double logSeconds = std::stod(rt.settings()[kProcessLogNanoseconds]) / 1e9;
+  const std::string logCalls = rt.settings()[kProcessLogCalls];
 
   if (!callsFile.empty()) {
     operations.close();
@@ -255,7 +277,7 @@ void post(const fs::path& root, const fs::path& figuresFile, const fs::path& cal
     for (const std::string& file : files) out << file << "\n";
   }
   std::ofstream(figuresFile) << seconds << " " << peakKilobytes() << " " << logSeconds << " "
-                             << ca.runResult() << " " << cpu << "\n";
+                             << ca.runResult() << " " << cpu << " " << logCalls << "\n";
 }
 
 // The consistency listing of every date and currency, by MovementEntryKey. Its figures file
@@ -428,6 +450,63 @@ std::string withCommas(std::size_t n) {
   return digits;
 }
 
+// Microseconds of one bare write of a process-log line: the line, appended with one write each
+// time to a file of its own in the work directory, as Snoza04 appends it.
+double bareLogWriteMicroseconds(const fs::path& work, const std::string& line) {
+  const fs::path file = work / "bare-write.log";
+  constexpr int kWrites = 200'000;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot open " + file.string());
+  const auto start = Clock::now();
+  for (int i = 0; i < kWrites; ++i)
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      ::close(fd);
+      throw std::runtime_error("cannot write " + file.string());
+    }
+  const double seconds = secondsSince(start);
+  ::close(fd);
+  fs::remove(file);
+  return seconds * 1e6 / kWrites;
+}
+
+// The last line of a process log.
+std::string lastLogLine(const fs::path& root) {
+  std::ifstream in(processLogPath(root));
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  return last + "\n";
+}
+
+// The largest day's posting beside postings of the smallest, one after another over the same
+// time, so that both see the same machine: the largest posting's time over the mean time of the
+// smaller postings that ended before it. Returns the ratio and the number of those postings.
+std::pair<double, int> sideBySideRatio(const fs::path& work, const fs::path& largePrepared,
+                                       const fs::path& smallPrepared) {
+  const fs::path largeRoot = freshCopy(largePrepared, work / "run-large");
+  const fs::path smallRoot = freshCopy(smallPrepared, work / "run");
+  const pid_t large = startChild([&] { post(largeRoot, work / "post-large.txt"); });
+  std::vector<double> small;
+  for (;;) {
+    if (!inChild([&] { post(smallRoot, work / "post.txt"); }))
+      throw std::runtime_error("posting failed");
+    int status = 0;
+    const pid_t ended = waitpid(large, &status, WNOHANG);
+    if (ended == large) {
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("posting failed");
+      break;
+    }
+    small.push_back(std::stod(readFields(work / "post.txt").at(0)));
+    freshCopy(smallPrepared, work / "run");
+  }
+  fs::remove_all(work / "run-large");
+  if (small.empty()) throw std::runtime_error("no smaller posting ended beside the largest");
+  double sum = 0;
+  for (double seconds : small) sum += seconds;
+  const double largeSeconds = std::stod(readFields(work / "post-large.txt").at(0));
+  return {largeSeconds / (sum / small.size()), static_cast<int>(small.size())};
+}
+
 // The replay of one size: a posting with its calls recorded, and its calls replayed alone.
 void replaySize(const fs::path& prepared, const fs::path& work, std::size_t size) {
   const fs::path root = freshCopy(prepared, work / "run"), copy = work / "copy";
@@ -492,8 +571,9 @@ int main(int argc, char** argv) {
     const std::size_t smallest = *std::min_element(sizes.begin(), sizes.end());
     const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
 
-    std::map<std::size_t, std::vector<double>> rates, seconds, logShares, peaks;
-    std::vector<double> listingRates;
+    std::map<std::size_t, std::vector<double>> rates, seconds, logShares, bareShares, peaks;
+    std::vector<double> listingRates, sideBySide, bareWrites;
+    const std::string logLine = lastLogLine(prepared[smallest]);
     uint64_t listingLines = 0;
     for (int round = 1; round <= rounds; ++round) {
       for (std::size_t size : sizes) {
@@ -505,6 +585,8 @@ int main(int argc, char** argv) {
         rates[size].push_back(size / s);
         logShares[size].push_back(100 * share);
         peaks[size].push_back(std::stod(f.at(1)) / 1024.0);
+        bareWrites.push_back(bareLogWriteMicroseconds(work, logLine));
+        bareShares[size].push_back(100 * bareWrites.back() * 1e-6 * std::stod(f.at(5)) / s);
         std::printf(
             "round %d: FMRVR25 %9s: %7.2f s (processor %.2f s) %8.0f movements/s  peak "
             "%6.1f MB  process log %4.1f%%  RunResult %s\n",
@@ -520,6 +602,12 @@ int main(int argc, char** argv) {
                     withCommas(size).c_str(), std::stod(l.at(0)), listingRates.back(),
                     withCommas(listingLines).c_str());
       }
+      if (largest != smallest) {
+        const auto [ratio, beside] = sideBySideRatio(work, prepared[largest], prepared[smallest]);
+        sideBySide.push_back(ratio);
+        std::printf("round %d: FMRVR25 %s beside %d postings of %s: time ratio %.2f\n", round,
+                    withCommas(largest).c_str(), beside, withCommas(smallest).c_str(), ratio);
+      }
       std::cout.flush();
     }
 
@@ -533,6 +621,8 @@ int main(int argc, char** argv) {
       for (int r = 0; r < rounds; ++r) ratios.push_back(seconds[largest][r] / seconds[smallest][r]);
       printFigure(withCommas(largest) + " / " + withCommas(smallest) + " time (each round)", ratios,
                   "%.2f");
+      printFigure(withCommas(largest) + " / " + withCommas(smallest) + " time, side by side",
+                  sideBySide, "%.2f");
     }
     printFigure("FMRVT03A at " + withCommas(smallest) + " movements (" + withCommas(listingLines) +
                     " listing lines), movements/s",
@@ -540,6 +630,10 @@ int main(int argc, char** argv) {
     for (std::size_t size : sizes)
       printFigure("process-log writing, % of the posting's time at " + withCommas(size),
                   logShares[size], "%.1f");
+    printFigure("one bare write of a process-log line, microseconds", bareWrites, "%.2f");
+    for (std::size_t size : sizes)
+      printFigure("the same writes alone, % of the posting's time at " + withCommas(size),
+                  bareShares[size], "%.1f");
     printFigure("peak memory of the posting at " + withCommas(largest) + ", MB", peaks[largest],
                 "%.1f");
     if (withReplay)
