@@ -36,6 +36,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,11 +109,16 @@ pid_t startChild(const std::function<void()>& work) {
   return pid;
 }
 
+// Whether a child's wait status says that it ended with exit code 0.
+bool exitedCleanly(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Waits for a child of startChild; false when it failed.
 bool childSucceeded(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return exitedCleanly(status);
 }
 
 // Runs the function in a child process; false when it failed.
@@ -220,8 +226,8 @@ void throwOnErrors(Runtime& rt, const char* what) {
 
 // The posting inside one transaction. Its figures file gets the seconds, the peak memory in
 // kilobytes, the seconds inside Snoza04, the RunResult, the processor seconds and the number of
-// Snoza04's calls. With a calls
-// file, the posting's record-manager calls are recorded for the replay.
+// Snoza04's calls. With a calls file, the posting's record-manager calls are recorded for the
+// replay.
 void post(const fs::path& root, const fs::path& figuresFile, const fs::path& callsFile = {}) {
   Installation inst(root);
   Runtime& rt = inst.runtime();
@@ -483,28 +489,24 @@ std::string lastLogLine(const fs::path& root) {
 std::pair<double, int> sideBySideRatio(const fs::path& work, const fs::path& largePrepared,
                                        const fs::path& smallPrepared) {
   const fs::path largeRoot = freshCopy(largePrepared, work / "run-large");
-  const fs::path smallRoot = freshCopy(smallPrepared, work / "run");
   const pid_t large = startChild([&] { post(largeRoot, work / "post-large.txt"); });
   std::vector<double> small;
   for (;;) {
+    const fs::path smallRoot = freshCopy(smallPrepared, work / "run");
     if (!inChild([&] { post(smallRoot, work / "post.txt"); }))
       throw std::runtime_error("posting failed");
     int status = 0;
-    const pid_t ended = waitpid(large, &status, WNOHANG);
-    if (ended == large) {
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("posting failed");
+    if (waitpid(large, &status, WNOHANG) == large) {
+      if (!exitedCleanly(status)) throw std::runtime_error("posting failed");
       break;
     }
     small.push_back(std::stod(readFields(work / "post.txt").at(0)));
-    freshCopy(smallPrepared, work / "run");
   }
   fs::remove_all(work / "run-large");
   if (small.empty()) throw std::runtime_error("no smaller posting ended beside the largest");
-  double sum = 0;
-  for (double seconds : small) sum += seconds;
+  const double mean = std::accumulate(small.begin(), small.end(), 0.0) / small.size();
   const double largeSeconds = std::stod(readFields(work / "post-large.txt").at(0));
-  return {largeSeconds / (sum / small.size()), static_cast<int>(small.size())};
+  return {largeSeconds / mean, static_cast<int>(small.size())};
 }
 
 // The replay of one size: a posting with its calls recorded, and its calls replayed alone.
