@@ -104,8 +104,22 @@ std::string runningPrograms(const Runtime& rt) {
 }
 
 void displayError(Runtime& rt, const std::string& line) {
+  RunJournal& journal = rt.journal();
+  journal.errors.push_back(line);
+  const auto [seen, first] =
+      journal.distinctErrorIndex.try_emplace(line, journal.distinctErrors.size());
+  if (!first) {
+    ++journal.distinctErrors[seen->second].second;
+    return;
+  }
+  journal.distinctErrors.emplace_back(line, 1);
   std::fprintf(stderr, "mrv: %s\n", line.c_str());
-  rt.journal().errors.push_back(line);
+}
+
+void displayRepeatCounts(Runtime& rt) {
+  for (const auto& [line, times] : rt.journal().distinctErrors)
+    if (times > 1)
+      std::fprintf(stderr, "mrv: reported %zu times in all: %s\n", times, line.c_str());
 }
 
 }  // namespace mrv

@@ -1,8 +1,8 @@
 #pragma once
 // The suite's error display: the report lines that SQALR31 and the other routines show.
 //
-// Every report goes to standard error as one line and is kept in the runtime's journal, where
-// the host lists it after a run and a test can read it back.
+// Every report goes to standard error as one line, the first time it comes, and is kept in the
+// runtime's journal, where the host lists it after a run and a test can read it back.
 
 #include <optional>
 #include <string>
@@ -31,8 +31,10 @@ std::optional<ErrorReport> parseErrorReport(std::string_view line);
 // The programs running below the routine that reports, outermost first, joined by " > ".
 std::string runningPrograms(const Runtime& rt);
 
-// Shows one line: standard error and the journal's error list.
+// Shows one line: standard error and the journal's error list. A line reported before is
+// only counted; displayRepeatCounts shows, at the end of a command, how often each came.
 void displayError(Runtime& rt, const std::string& line);
+void displayRepeatCounts(Runtime& rt);
 
 // Text fit for one line of a report on a UTF-8 terminal: each character of the records' set
 // (Windows-1252) as UTF-8, so "Ñ" shows as itself; control characters and the set's undefined

@@ -105,6 +105,9 @@ class PrintSpool {
   void resetLineBuffer();
   // The run journal's entry of the job being opened, made at its first output.
   ListingOutput& journalEntry(Runtime& rt);
+  // Reports, once per copy, that the text copy failed (what failed, and the system's reason).
+  void reportTextCopyFailure(Runtime& rt, std::string_view what);
+  void closeTextCopy(Runtime& rt);
 
   // CreateSpoolControlFile, CreateSpoolLineFile, CreateSpoolTextIndexFile.
   void createControlFile(Runtime& rt, CommonArea& ca);

@@ -5,6 +5,7 @@
 
 #include "COPYS/spool.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 
 namespace mrv {
 
@@ -15,6 +16,8 @@ constexpr uint32_t kPageNumberLimit = 999'999;  // 6 digits
 constexpr uint32_t kLineNumberLimit = 100;      // 2 digits: line 99 is followed by line 00
 constexpr uint64_t kTotalPagesLimit = 10'000'000;
 constexpr uint64_t kTotalLinesLimit = 100'000'000;
+constexpr std::string_view kCopyCutOff =
+    "cannot be written to its end (it is cut off, under its unfinished name)";
 
 }  // namespace
 
@@ -31,7 +34,7 @@ void PrintSpool::writeLine(Runtime& rt, CommonArea& ca) {
   if (ca.textCopySwitch() != 'N') {
     std::string copy(asText(line.printText()));
     copy.resize(kTextCopyLineSize, ' ');
-    (void)textCopy_.writeLine(copy);
+    if (textCopy_.isOpen() && !textCopy_.writeLine(copy)) reportTextCopyFailure(rt, kCopyCutOff);
   }
 
   const std::string_view code = asText(line.carriageCode());
@@ -77,12 +80,27 @@ void PrintSpool::closeJob(Runtime& rt, CommonArea& ca) {
   closeFile(rt, ca, lines_);
   closeFile(rt, ca, index_);
   if (textCopyOpen_ && ca.textCopySwitch() != 'N') {
-    textCopy_.close();
+    closeTextCopy(rt);
     textCopyOpen_ = false;
   }
   jobPageCount_ = 0;
   jobLineCount_ = 0;
   jobInserted_ = false;
+}
+
+void PrintSpool::closeTextCopy(Runtime& rt) {
+  if (!textCopy_.isOpen()) return;
+  if (!textCopy_.close()) return reportTextCopyFailure(rt, kCopyCutOff);
+  ListingOutput& entry = journalEntry(rt);
+  if (entry.textCopyState != TextCopyState::kWriting) return;
+  // A job written inside a transaction is kept or undone with it: its copy takes its own name
+  // when the transaction commits.
+  if (rt.journal().transactionOpen) {
+    entry.textCopyState = TextCopyState::kAwaitingCommit;
+    return;
+  }
+  if (!textCopy_.finish()) return reportTextCopyFailure(rt, "cannot take its own name");
+  entry.textCopyState = TextCopyState::kFinished;
 }
 
 }  // namespace mrv

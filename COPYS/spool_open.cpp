@@ -9,6 +9,7 @@
 #include "COPYS/spool.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
+#include "platform/runtime/text_file.h"
 
 namespace mrv {
 
@@ -80,9 +81,26 @@ void PrintSpool::openTextCopy(Runtime& rt, CommonArea& ca) {
     placeTextCopySuffix(textCopyName_, textCopySuffix(date, *time));
   }
   // A space left inside the name stays part of it; only the trailing spaces are dropped.
-  if (textCopy_.open(rt, asText(textCopyName_)))
-    journalEntry(rt).textCopy = textCopy_.path().string();
+  ListingOutput& entry = journalEntry(rt);
+  if (textCopy_.open(rt, asText(textCopyName_))) {
+    entry.textCopy = textCopy_.path().string();
+    entry.textCopyState = TextCopyState::kWriting;
+  } else {
+    reportTextCopyFailure(rt, "cannot be made");
+  }
   textCopyOpen_ = true;
+}
+
+void PrintSpool::reportTextCopyFailure(Runtime& rt, std::string_view what) {
+  ListingOutput& entry = journalEntry(rt);
+  if (entry.textCopyState == TextCopyState::kFailed) return;  // told once per copy
+  const std::string shown = textCopy_.path().empty()
+                                ? std::string(trimRight(printableText(textCopyName_)))
+                                : unfinishedPath(textCopy_.path()).string();
+  entry.textCopyState = TextCopyState::kFailed;
+  entry.textCopyProblem = std::string(what) + ": " + textCopy_.failure();
+  displayError(
+      rt, "error in " + rt.callChain() + ": the text copy " + shown + " " + entry.textCopyProblem);
 }
 
 ListingOutput& PrintSpool::journalEntry(Runtime& rt) {

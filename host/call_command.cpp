@@ -32,6 +32,7 @@ int callCommand(const CallOptions& options, std::ostream& out) {
   Runtime& rt = installation->runtime();
   const CallResult result =
       callWithArguments(rt, installation->area(), options.program, options.items);
+  finishJournal(rt);
   const ProgramOutcome outcome{options.program, result.outcome,
                                installation->commonArea().runResult()};
   const std::size_t errors = rt.journal().errors.size();

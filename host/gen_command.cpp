@@ -1,6 +1,7 @@
 #include "COPYS/codecs.h"
 #include "host/commands.h"
 #include "host/installation.h"
+#include "host/report_format.h"
 
 namespace mrv {
 
@@ -10,6 +11,7 @@ int genCommand(const std::filesystem::path& dataRoot, GenOptions options, std::o
   options.day.companyCode = std::string(asText(ca.companyCode()));
   const LoadedDay loaded =
       generateAndLoadDay(installation.runtime(), ca, options.day, options.kind);
+  finishJournal(installation.runtime());
   out << "generated and loaded " << loaded.entries << " " << options.kind << " of "
       << options.day.date << " (seed " << options.day.seed << ", " << options.day.accounts
       << " accounts, " << loaded.newAccounts << " of them new to the chart)\n";

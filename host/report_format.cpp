@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "COPYS/error_display.h"
 #include "host/program_guide.h"
 #include "platform/runtime/character_set.h"
+#include "platform/runtime/text_file.h"
 
 namespace mrv {
 
@@ -13,15 +15,32 @@ void printListing(std::ostream& out, const ListingOutput& listing) {
   const ProgramGuide* guide = findListingGuide(listing.program);
   out << "  " << listing.program;
   if (guide) out << " (" << guide->listing << ")";
+  const bool undone = listing.textCopyState == TextCopyState::kUndone;
   if (listing.job.empty())
     out << ": no spool job\n";
   else
-    out << ": spool job " << listing.job << ", environment " << listing.environment
-        << ", line file " << listing.lineFile << "\n";
-  if (listing.textCopy.empty())
-    out << "    no text copy\n";
-  else
-    out << "    text copy " << listing.textCopy << "\n";
+    out << ": spool job " << listing.job << (undone ? " undone" : "") << ", environment "
+        << listing.environment << ", line file " << listing.lineFile << "\n";
+  switch (listing.textCopyState) {
+    case TextCopyState::kFinished:
+      out << "    text copy " << listing.textCopy << "\n";
+      break;
+    case TextCopyState::kUndone:
+      out << "    no text copy: the job was undone with its aborted transaction, and its copy "
+             "removed\n";
+      break;
+    case TextCopyState::kFailed:
+      out << "    no complete text copy: it " << listing.textCopyProblem << "\n";
+      break;
+    case TextCopyState::kWriting:
+    case TextCopyState::kAwaitingCommit:
+      out << "    no complete text copy: its job was not closed; what was written is "
+          << unfinishedPath(listing.textCopy).string() << "\n";
+      break;
+    case TextCopyState::kNone:
+      out << "    no text copy\n";
+      break;
+  }
 }
 
 }  // namespace
@@ -56,8 +75,16 @@ void printJournal(std::ostream& out, const RunJournal& journal) {
   out << "errors reported: ";
   if (journal.errors.empty())
     out << "none\n";
-  else
+  else if (journal.distinctErrors.size() == journal.errors.size())
     out << journal.errors.size() << " (shown on standard error)\n";
+  else
+    out << journal.errors.size() << ", " << journal.distinctErrors.size()
+        << " different (each shown once on standard error, with the times it came)\n";
+}
+
+void finishJournal(Runtime& rt) {
+  rt.journal().removeAwaitingCopies();
+  displayRepeatCounts(rt);
 }
 
 std::string jsonString(std::string_view text) {

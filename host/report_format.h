@@ -20,6 +20,11 @@ void printOutcome(std::ostream& out, const ProgramOutcome& program);
 // text copy; then the number of errors reported (each was shown once, on standard error).
 void printJournal(std::ostream& out, const RunJournal& journal);
 
+// Ends a command's journal: text copies still waiting for a transaction that never ended are
+// removed (the store keeps nothing of it), and each error reported more than once is shown on
+// standard error with the times it came.
+void finishJournal(Runtime& rt);
+
 // A JSON string of UTF-8 text: control characters escaped, a byte that is not UTF-8 as U+FFFD.
 std::string jsonString(std::string_view text);
 

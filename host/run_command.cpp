@@ -104,6 +104,7 @@ int runCommand(const std::filesystem::path& dataRoot, const RunRequest& request,
     out << "\n";
   }
   progress.reset();
+  finishJournal(rt);
   printJournal(out, rt.journal());
   const int status = brokeOff ? kExitRunFailed : exitStatusOf(outcomes, rt.journal().errors.size());
   out << "exit status " << status << ": " << exitStatusMeaning(status) << "\n";

@@ -4,6 +4,7 @@
 
 #include "COPYS/access_parameters.h"
 #include "COPYS/common_area.h"
+#include "COPYS/error_display.h"
 #include "COPYS/record_manager_call.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
@@ -41,7 +42,26 @@ class Transactions : public Program {
     const int16_t status = callRecordManager(rt, ca, static_cast<int16_t>(*operation), position,
                                              Bytes(), length, Bytes(), 0);
     fields.setStatus(static_cast<uint16_t>(status));
+    settleTextCopies(rt, base, status);
     return 0;
+  }
+
+ private:
+  // The text copies of jobs written inside the transaction take their own names when it
+  // commits and are removed when it is aborted, as their jobs are.
+  static void settleTextCopies(Runtime& rt, uint64_t operation, int16_t status) {
+    RunJournal& journal = rt.journal();
+    if (operation == rm::kBeginTransaction) {
+      if (status == rm::status::kOk) journal.transactionOpen = true;
+    } else if (operation == rm::kEndTransaction) {
+      if (status != rm::status::kOk) return;  // the caller aborts next
+      journal.transactionOpen = false;
+      for (const std::string& failure : journal.finishAwaitingCopies())
+        displayError(rt, "error in " + runningPrograms(rt) + ": " + failure);
+    } else {
+      journal.transactionOpen = false;
+      journal.removeAwaitingCopies();
+    }
   }
 };
 

@@ -157,24 +157,50 @@ TEST(SuitePath, MapsIntoTheDataRoot) {
   EXPECT_EQ(storeFileName("f:/spool/skixa01.dat   "), "F:\\SPOOL\\SKIXA01.DAT");
 }
 
-TEST(TextFileOutput, WritesThroughASuitePath) {
+TEST(TextFileOutput, WritesThroughASuitePathUnderAnUnfinishedNameUntilFinished) {
   TempDir dir;
   Runtime rt(dir.path());
   ASSERT_TRUE(rt.makeDirectory("C:\\ZELK\\TEXTOS"));
+  const std::filesystem::path own = dir.path() / "drives/C/ZELK/TEXTOS/X";
+  const std::filesystem::path unfinished = dir.path() / "drives/C/ZELK/TEXTOS/X.unfinished";
   TextFileOutput out;
   ASSERT_TRUE(out.open(rt, "C:\\ZELK\\TEXTOS\\X"));
   ASSERT_TRUE(out.writeLine("first"));
   ASSERT_TRUE(out.writeLine("second"));
-  out.close();
-  std::ifstream in(dir.path() / "drives/C/ZELK/TEXTOS/X");
+  ASSERT_TRUE(out.close());
+  EXPECT_FALSE(std::filesystem::exists(own)) << "closed is not finished";
+  ASSERT_TRUE(out.finish());
+  EXPECT_FALSE(std::filesystem::exists(unfinished));
+  std::ifstream in(own);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "first\nsecond\n");
-  // Opening again replaces the file.
+  // Opening again replaces the file once the new one is finished.
   ASSERT_TRUE(out.open(rt, "C:\\ZELK\\TEXTOS\\X"));
-  out.close();
-  EXPECT_EQ(std::filesystem::file_size(dir.path() / "drives/C/ZELK/TEXTOS/X"), 0u);
+  ASSERT_TRUE(out.finish());
+  EXPECT_EQ(std::filesystem::file_size(own), 0u);
   EXPECT_FALSE(out.open(rt, "C:\\NO\\SUCH\\DIR\\X"));
+  EXPECT_EQ(out.failure(), "No such file or directory");
   EXPECT_FALSE(out.writeLine("lost"));
+  EXPECT_FALSE(out.open(rt, "ZELK\\X"));
+  EXPECT_EQ(out.failure(), "the name has no place under the data root");
+}
+
+// A disk that fills up: the first failed write is kept with the system's reason, nothing more
+// is written, and the file never takes its own name.
+TEST(TextFileOutput, AFullDiskIsAFailureWithItsReason) {
+  TempDir dir;
+  Runtime rt(dir.path());
+  ASSERT_TRUE(rt.makeDirectory("C:\\T"));
+  std::filesystem::create_symlink("/dev/full", dir.path() / "drives/C/T/X.unfinished");
+  TextFileOutput out;
+  ASSERT_TRUE(out.open(rt, "C:\\T\\X"));
+  const std::string line(5000, 'x');  // past the stream's buffer
+  bool written = true;
+  for (int i = 0; i < 10 && written; ++i) written = out.writeLine(line);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(out.failure(), "No space left on device");
+  EXPECT_FALSE(out.finish());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "drives/C/T/X"));
 }
 
 }  // namespace

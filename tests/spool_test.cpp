@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/suite_path.h"
+#include "platform/runtime/text_file.h"
 #include "tests/installation.h"
 #include "tests/run_journal.h"
 #include "tests/spool_test_listing.h"
@@ -527,6 +528,92 @@ TEST_F(SpoolTest, UserOrStationThatIsNoNumberWritesNoJob) {
   ASSERT_FALSE(inst.errors().empty());
   EXPECT_NE(inst.errors()[0].find("StationCode \"ST-01   \""), std::string::npos)
       << inst.errors()[0];
+}
+
+// A copy is written under its unfinished name and takes its own name when its job closes, so a
+// listing that was cut off (a killed run) never looks finished.
+TEST_F(SpoolTest, ACopyIsUnfinishedUntilItsJobCloses) {
+  open();
+  line("99", "HEADING");
+  const ListingOutput& listing = inst.rt().journal().listings.at(0);
+  const std::filesystem::path own = listing.textCopy;
+  EXPECT_EQ(listing.textCopyState, TextCopyState::kWriting);
+  EXPECT_FALSE(std::filesystem::exists(own));
+  EXPECT_TRUE(std::filesystem::exists(unfinishedPath(own)));
+  finishAndClose();
+  EXPECT_EQ(inst.rt().journal().listings.at(0).textCopyState, TextCopyState::kFinished);
+  EXPECT_EQ(fileLines(own).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(unfinishedPath(own)));
+  EXPECT_TRUE(inst.errors().empty());
+}
+
+// A job written inside a transaction is kept or undone with it, and so is its copy.
+TEST_F(SpoolTest, ACopyWrittenInsideATransactionFollowsItsEnd) {
+  oneJob();  // the spool files exist before the transaction
+  const auto transaction = [&](std::string_view operation) {
+    const CallResult result = inst.call("TRANSAC", {std::string(operation), "", "", ""});
+    EXPECT_EQ(displayBytes(result.items.at(1).bytes), "0000000");
+  };
+  const struct {
+    std::string_view end;
+    TextCopyState state;
+    bool kept;
+  } cases[] = {{"00020", TextCopyState::kFinished, true}, {"00021", TextCopyState::kUndone, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    transaction("00019");
+    open();
+    line("99", "HEADING");
+    finishAndClose();
+    const ListingOutput& listing = inst.rt().journal().listings.back();
+    const std::filesystem::path own = listing.textCopy;
+    EXPECT_EQ(listing.textCopyState, TextCopyState::kAwaitingCommit);
+    EXPECT_FALSE(std::filesystem::exists(own)) << "not finished before the transaction ends";
+    transaction(c.end);
+    EXPECT_EQ(inst.rt().journal().listings.back().textCopyState, c.state);
+    EXPECT_EQ(std::filesystem::exists(own), c.kept);
+    EXPECT_FALSE(std::filesystem::exists(unfinishedPath(own)));
+    EXPECT_EQ(jobRecord("001" + inst.rt().journal().listings.back().job).has_value(), c.kept);
+  }
+  EXPECT_TRUE(inst.errors().empty());
+}
+
+// A copy that cannot be made (a file where its folder should be) or completed (a full disk)
+// is one error with its path and the system's reason; the job itself is stored as before.
+TEST_F(SpoolTest, ACopyThatCannotBeWrittenIsReportedOnce) {
+  putText(inst.ca().userCode(), "00001234");
+  const std::filesystem::path folder = inst.dataRoot() / "drives/C/ZELK/TEXTOS";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "00001234") << "not a folder";
+  open();
+  for (int i = 0; i < 3; ++i) line("99", "HEADING");
+  finishAndClose();
+  ASSERT_EQ(inst.errors().size(), 1u);
+  EXPECT_NE(inst.errors()[0].find("the text copy " + (folder / "00001234").string()),
+            std::string::npos)
+      << inst.errors()[0];
+  EXPECT_NE(inst.errors()[0].find("cannot be made: Not a directory"), std::string::npos)
+      << inst.errors()[0];
+  EXPECT_EQ(inst.rt().journal().listings.at(0).textCopyState, TextCopyState::kFailed);
+  EXPECT_EQ(records("F:\\SPOOL\\00000001.1").size(), 3u);
+
+  std::filesystem::remove(folder / "00001234");
+  std::filesystem::create_directories(folder / "00001234");
+  const auto full = [&](const std::filesystem::path& copy) {
+    std::filesystem::create_symlink("/dev/full", unfinishedPath(copy));
+  };
+  inst.rt().clock().fix("20240305", "09073025");
+  full(folder / "00001234/PROCESO_DIARIO_DE_FIDEICOMISOS_05_03_2024_09_07_30_25");
+  open();
+  for (int i = 0; i < 100; ++i) line("99", "HEADING");
+  finishAndClose();
+  ASSERT_EQ(inst.errors().size(), 2u);
+  EXPECT_NE(inst.errors()[1].find("cannot be written to its end"), std::string::npos)
+      << inst.errors()[1];
+  EXPECT_NE(inst.errors()[1].find("No space left on device"), std::string::npos)
+      << inst.errors()[1];
+  EXPECT_EQ(inst.rt().journal().listings.at(1).textCopyState, TextCopyState::kFailed);
+  EXPECT_EQ(records("F:\\SPOOL\\00000002.1").size(), 100u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The host runtime: programs called by name with their storage, the end of a run, the clock,
 // directories and text files under the data root, and the record manager of the installation.
 
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/clock.h"
@@ -38,6 +40,18 @@ struct RunOutcome {
   bool endedByEndRun = false;
 };
 
+// Where a listing's text copy stands. It is written under its unfinished name and takes its
+// own name when its job closes, or, for a job written inside a transaction, when the
+// transaction ends; an aborted transaction takes the job back, and its copy is removed.
+enum class TextCopyState {
+  kNone,            // no copy was asked for
+  kWriting,         // open under its unfinished name
+  kAwaitingCommit,  // complete, under its unfinished name until the transaction ends
+  kFinished,        // complete, under its own name
+  kFailed,          // could not be made or completed (textCopyProblem says why)
+  kUndone,          // its job was undone with an aborted transaction, and the copy removed
+};
+
 // One listing a run opened: its spool job and its text copy, either of which is missing when
 // the spool could not make it (the errors reported say why).
 struct ListingOutput {
@@ -45,13 +59,27 @@ struct ListingOutput {
   std::string job;      // the job number; empty when no job was allocated
   char environment = ' ';
   std::string lineFile;  // the suite path of the job's line file
-  std::string textCopy;  // the mapped path of the text copy; empty when none was written
+  std::string textCopy;  // the mapped path of the text copy (its own name); empty when none
+  TextCopyState textCopyState = TextCopyState::kNone;
+  std::string textCopyProblem;  // what went wrong, when kFailed
 };
 
 // What a run leaves for the host to show afterwards.
 struct RunJournal {
   std::vector<std::string> errors;      // every error reported, one line each
   std::vector<ListingOutput> listings;  // in the order their jobs were opened
+  // Each distinct error line with the number of times it was reported, in first-seen order.
+  std::vector<std::pair<std::string, std::size_t>> distinctErrors;
+  std::map<std::string, std::size_t> distinctErrorIndex;
+  // True between a transaction begin and its end or abort through the suite's routine (read
+  // also by the host's notice of an interrupted run).
+  std::atomic<bool> transactionOpen = false;
+
+  // The copies awaiting the end of the transaction take their own names; answers a line per
+  // copy that could not.
+  std::vector<std::string> finishAwaitingCopies();
+  // The copies awaiting the end of the transaction are removed: their jobs were undone.
+  void removeAwaitingCopies();
 };
 
 class Runtime {
