@@ -1,4 +1,5 @@
 #include "host/commands.h"
+#include "host/interrupt_notice.h"
 #include "host/program_call.h"
 #include "host/report_format.h"
 #include "host/session.h"
@@ -30,6 +31,8 @@ void printJson(std::ostream& out, const CallOptions& options, const CallResult& 
 int callCommand(const CallOptions& options, std::ostream& out) {
   auto installation = openSession(options.dataRoot, options.sets);
   Runtime& rt = installation->runtime();
+  InterruptNotice interruptNotice(rt.journal());
+  interruptNotice.setProgram(options.program);
   const CallResult result =
       callWithArguments(rt, installation->area(), options.program, options.items);
   finishJournal(rt);

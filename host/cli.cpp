@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <optional>
@@ -169,11 +170,23 @@ int runMrv(int argc, char** argv) {
   CLI::App* gen =
       app.add_subcommand("gen", "generate a large day of balanced vouchers and load it");
   GenOptions genOptions;
+  // Counts take digits only: the conversion would turn "-5" into a count past any memory.
+  const CLI::Validator digitsOnly(
+      [](std::string& value) {
+        const bool digits = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+        return digits ? std::string() : "takes digits only (0 or more), not " + shownValue(value);
+      },
+      "DIGITS");
   gen->add_option("--entries", genOptions.day.entries, "operations or movements to generate")
+      ->check(digitsOnly)
       ->capture_default_str();
   gen->add_option("--seed", genOptions.day.seed, "seed: the same seed gives the same day")
+      ->check(digitsOnly)
       ->capture_default_str();
   gen->add_option("--accounts", genOptions.day.accounts, "accounts to spread them over")
+      ->check(digitsOnly)
       ->capture_default_str();
   gen->add_option("--date", genOptions.day.date, "date of the day, YYYYMMDD")
       ->capture_default_str();

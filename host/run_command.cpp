@@ -3,6 +3,7 @@
 #include "COPYS/common_area.h"
 #include "COPYS/error_display.h"
 #include "host/commands.h"
+#include "host/interrupt_notice.h"
 #include "host/program_call.h"
 #include "host/report_format.h"
 #include "host/run_progress.h"
@@ -79,11 +80,13 @@ int runCommand(const std::filesystem::path& dataRoot, const RunRequest& request,
     prepared.push_back(prepareCall(rt, call.program, call.arguments));
 
   auto progress = std::make_unique<RunProgress>(*installation);  // stderr, when a terminal
+  InterruptNotice interruptNotice(rt.journal());
   std::vector<ProgramOutcome> outcomes;
   bool brokeOff = false;
   for (PreparedCall& call : prepared) {
     const std::string program = call.program;
     CallResult result;
+    interruptNotice.setProgram(program);
     try {
       result = runPreparedCall(rt, installation->area(), std::move(call));
     } catch (const std::exception& e) {  // the run broke off

@@ -66,10 +66,18 @@ void RunProgress::show() {
   lastShown_ = now;
   shown_ = true;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
-  std::fprintf(stderr, "\r\033[K%llu records read, %llu written (%llds)",
-               static_cast<unsigned long long>(reads_), static_cast<unsigned long long>(writes_),
-               static_cast<long long>(seconds));
+  std::fprintf(stderr, "\r\033[K%s: %llu records read, %llu written (%llds)",
+               runningProgram().c_str(), static_cast<unsigned long long>(reads_),
+               static_cast<unsigned long long>(writes_), static_cast<long long>(seconds));
   std::fflush(stderr);
+}
+
+std::string RunProgress::runningProgram() const {
+  // The record manager is called by an access program: the programs that called it are the
+  // ones that run.
+  const Runtime& rt = installation_.runtime();
+  if (rt.callDepth() == 0) return "mrv";
+  return rt.callChain(rt.callDepth() > 1 ? 1 : 0);
 }
 
 void RunProgress::showWait(const LockWaits::Waiting& waiting) {

@@ -1,11 +1,12 @@
 #pragma once
-// Progress of a long run on standard error: the records read and written so far, counted at
-// the record manager, and while a call waits for a store that another station holds, what it
-// waits for and for how long; shown at most a few times a second, only when standard error is
-// a terminal.
+// Progress of a long run on standard error: the programs running and the records read and
+// written so far, counted at the record manager, and while a call waits for a store that another
+// station holds, what it waits for and for how long; shown at most a few times a second, only
+// when standard error is a terminal.
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/runtime/lock_wait.h"
 
@@ -28,6 +29,7 @@ class RunProgress {
   void count(int16_t operation);
   void show();
   void showWait(const LockWaits::Waiting& waiting);
+  std::string runningProgram() const;
 
   Installation& installation_;
   bool active_ = false;

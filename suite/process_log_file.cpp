@@ -128,8 +128,9 @@ class ProcessLogFile : public Program {
     }
     std::string why;
     if (!file_.append(rt.dataRoot(), items[2], why)) {
-      displayError(rt, "error in " + runningPrograms(rt) + ": the process log " +
-                           processLogPath(rt.dataRoot()).string() + " cannot be written: " + why);
+      // One line whichever program logs, so that a log that cannot be written is told once.
+      displayError(rt, "error in the process log: " + processLogPath(rt.dataRoot()).string() +
+                           " cannot be written: " + why);
       return kLogNotWritten;
     }
     return 0;

@@ -72,6 +72,7 @@ TEST(HostRunProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   if (!terminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string& shown = *terminal;
   EXPECT_NE(shown.find(" records read, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("FMRVR25: "), std::string::npos) << "the line names the program" << shown;
   EXPECT_NE(shown.find(" written ("), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the last progress line is cleared";
   const std::string summary = contentsOf(dir.path() / "summary.txt");

@@ -23,14 +23,8 @@ inline std::string shellQuoted(const std::string& text) {
   return "'" + quoted + "'";
 }
 
-// Runs mrv with the arguments (each quoted for the shell), without the caller's MRV_DATA and
-// with the NAME=VALUE settings of environment.
-inline MrvOutput runMrv(const std::vector<std::string>& arguments,
-                        const std::vector<std::string>& environment = {}) {
-  std::string command = "env -u MRV_DATA";
-  for (const std::string& e : environment) command += " " + shellQuoted(e);
-  command += " " + shellQuoted(MRV_BINARY);
-  for (const std::string& a : arguments) command += " " + shellQuoted(a);
+// Runs a shell command line, its standard output and error together.
+inline MrvOutput runShell(std::string command) {
   command += " 2>&1";
   MrvOutput out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -40,6 +34,17 @@ inline MrvOutput runMrv(const std::vector<std::string>& arguments,
   const int status = pclose(pipe);
   out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return out;
+}
+
+// Runs mrv with the arguments (each quoted for the shell), without the caller's MRV_DATA and
+// with the NAME=VALUE settings of environment.
+inline MrvOutput runMrv(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {}) {
+  std::string command = "env -u MRV_DATA";
+  for (const std::string& e : environment) command += " " + shellQuoted(e);
+  command += " " + shellQuoted(MRV_BINARY);
+  for (const std::string& a : arguments) command += " " + shellQuoted(a);
+  return runShell(command);
 }
 
 // Starts mrv with the arguments in a process of its own, its standard output and error into

@@ -19,6 +19,11 @@
 
 #include "platform/recordmanager/store_schema.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -160,6 +165,16 @@ void makeSchema(sqlite3* db, const std::filesystem::path& path) {
   execute(db, path, "COMMIT", "making the schema");
 }
 
+// Why an existing store cannot be written by this process, when it cannot: the file itself,
+// or the folder in which SQLite keeps the store's journal files beside it.
+std::optional<std::string> whyNotWritable(const std::filesystem::path& path) {
+  if (::access(path.c_str(), W_OK) != 0) return std::string(std::strerror(errno));
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  if (::access(folder.c_str(), W_OK) != 0)
+    return "its folder " + folder.string() + ": " + std::strerror(errno);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> openStore(const std::filesystem::path& path, StoreOpening opening,
@@ -172,6 +187,13 @@ std::unique_ptr<Connection> openStore(const std::filesystem::path& path, StoreOp
     if (std::filesystem::file_size(path, ec) == 0)
       throw StoreError(path, "an empty file, not a record store; it was left as it was");
   }
+  // Every command writes (the process log of its calls, the spool), so a store that cannot be
+  // written is refused before it is read.
+  if (exists)
+    if (const auto why = whyNotWritable(path))
+      throw StoreError(path, "cannot be written (" + *why +
+                                 "): the record store and its folder must be writable; it was "
+                                 "left as it was");
   std::string error;
   std::unique_ptr<Connection> connection =
       Connection::open(path, options, error, opening == StoreOpening::kCreateIfNew);
