@@ -93,9 +93,11 @@ void PrintSpool::closeTextCopy(Runtime& rt) {
   if (!textCopy_.close()) return reportTextCopyFailure(rt, kCopyCutOff);
   ListingOutput& entry = journalEntry(rt);
   if (entry.textCopyState != TextCopyState::kWriting) return;
-  // A job written inside a transaction is kept or undone with it: its copy takes its own name
+  // A job begun inside a transaction is kept or undone with it: its copy takes its own name
   // when the transaction commits.
-  if (rt.journal().transactionOpen) {
+  const RunJournal& journal = rt.journal();
+  if (entry.transaction != 0 && journal.transactionOpen &&
+      entry.transaction == journal.transactionNumber) {
     entry.textCopyState = TextCopyState::kAwaitingCommit;
     return;
   }

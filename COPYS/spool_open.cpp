@@ -85,6 +85,7 @@ void PrintSpool::openTextCopy(Runtime& rt, CommonArea& ca) {
   if (textCopy_.open(rt, asText(textCopyName_))) {
     entry.textCopy = textCopy_.path().string();
     entry.textCopyState = TextCopyState::kWriting;
+    if (rt.journal().transactionOpen) entry.transaction = rt.journal().transactionNumber;
   } else {
     reportTextCopyFailure(rt, "cannot be made");
   }

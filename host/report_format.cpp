@@ -83,7 +83,8 @@ void printJournal(std::ostream& out, const RunJournal& journal) {
 }
 
 void finishJournal(Runtime& rt) {
-  rt.journal().removeAwaitingCopies();
+  RunJournal& journal = rt.journal();
+  if (journal.transactionOpen) journal.removeTransactionCopies();
   displayRepeatCounts(rt);
 }
 

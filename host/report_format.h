@@ -20,8 +20,8 @@ void printOutcome(std::ostream& out, const ProgramOutcome& program);
 // text copy; then the number of errors reported (each was shown once, on standard error).
 void printJournal(std::ostream& out, const RunJournal& journal);
 
-// Ends a command's journal: text copies still waiting for a transaction that never ended are
-// removed (the store keeps nothing of it), and each error reported more than once is shown on
+// Ends a command's journal: the text copies of a transaction that never ended are removed (the
+// store keeps nothing of it), and each error reported more than once is shown on
 // standard error with the times it came.
 void finishJournal(Runtime& rt);
 

@@ -52,15 +52,17 @@ class Transactions : public Program {
   static void settleTextCopies(Runtime& rt, uint64_t operation, int16_t status) {
     RunJournal& journal = rt.journal();
     if (operation == rm::kBeginTransaction) {
-      if (status == rm::status::kOk) journal.transactionOpen = true;
+      if (status != rm::status::kOk) return;
+      journal.transactionOpen = true;
+      ++journal.transactionNumber;
     } else if (operation == rm::kEndTransaction) {
       if (status != rm::status::kOk) return;  // the caller aborts next
       journal.transactionOpen = false;
       for (const std::string& failure : journal.finishAwaitingCopies())
         displayError(rt, "error in " + runningPrograms(rt) + ": " + failure);
     } else {
+      journal.removeTransactionCopies();
       journal.transactionOpen = false;
-      journal.removeAwaitingCopies();
     }
   }
 };

@@ -5,8 +5,9 @@
 // the transaction open, others end it as a full disk does. After each, either nothing of the
 // day is in the store (every record file as it was, the movements kept) or the day is posted
 // exactly once with nothing left to post, and the store is sound (no record without its key
-// entries, which a failed write undone only in part would leave); a clean run afterwards
-// leaves the store as an uninterrupted posting does.
+// entries, which a failed write undone only in part would leave), and the balance-update
+// listing's text copy is kept exactly when the day is posted; a clean run afterwards leaves
+// the store as an uninterrupted posting does.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "host/installation.h"
+#include "host/report_format.h"
+#include "platform/runtime/text_file.h"
 #include "tests/posting_day_support.h"
 #include "tests/temp_dir.h"
 
@@ -64,6 +67,7 @@ struct Outcome {
   bool movementsLeft = false;
   std::vector<Write> writes;  // every write reaching the store, in order
   bool faultInjected = false;
+  std::vector<ListingOutput> balanceUpdateListings;  // FMRVR25's, as the run's journal left them
 };
 
 // FMRVT06A on the data root under the TransactionMode in a session of its own, as `mrv run`
@@ -75,7 +79,6 @@ Outcome post(const fs::path& root, char mode, std::size_t faultAt = 0, WriteFaul
     Installation inst(root);
     CommonArea ca = inst.commonArea();
     ca.transactionMode() = mode;
-    ca.textCopySwitch() = 'N';  // a text copy is a plain file, which no abort takes back
     inst.store().setWriteFaultHook(
         [&](std::string_view write, std::string_view file) -> std::optional<WriteFault> {
           outcome.writes.push_back({std::string(write), std::string(file)});
@@ -83,15 +86,43 @@ Outcome post(const fs::path& root, char mode, std::size_t faultAt = 0, WriteFaul
           return fault;
         });
     outcome.endedByEndRun = inst.runtime().runMain("FMRVT06A", {inst.area()}).endedByEndRun;
+    finishJournal(inst.runtime());  // as mrv does when the run is over
     inst.store().setWriteFaultHook(nullptr);
     outcome.faultInjected = inst.store().writeFaultsInjected() == 1;
     outcome.runResult = ca.runResult();
+    for (const ListingOutput& listing : inst.runtime().journal().listings)
+      if (listing.program == "FMRVR25") outcome.balanceUpdateListings.push_back(listing);
   }
   auto store = rm::RecordManager::open(root / "records.sqlite", rm::StoreOpening::kExisting);
   outcome.everyFile = canonicalDump(*store, DumpScope::kEveryFile);
   outcome.postingFiles = canonicalDump(*store, DumpScope::kPostingFiles);
   outcome.movementsLeft = store->fileExists(kDayMovementFile);
   return outcome;
+}
+
+// The balance-update listing's text copy is kept exactly when the posting is: a copy of a
+// posting that was undone is removed with its spool job, never left to look like a posting's.
+void expectCopyFollowsThePosting(const Outcome& outcome, bool posted) {
+  ASSERT_LE(outcome.balanceUpdateListings.size(), 1u);
+  if (outcome.balanceUpdateListings.empty()) {
+    EXPECT_FALSE(posted) << "a posting prints its balance-update listing";
+    return;
+  }
+  const ListingOutput& listing = outcome.balanceUpdateListings.front();
+  if (posted) {
+    EXPECT_EQ(listing.textCopyState, TextCopyState::kFinished);
+    EXPECT_TRUE(fs::is_regular_file(listing.textCopy)) << listing.textCopy;
+  } else {
+    EXPECT_TRUE(listing.textCopyState == TextCopyState::kUndone ||
+                listing.textCopyState == TextCopyState::kNone)
+        << static_cast<int>(listing.textCopyState);
+    if (!listing.textCopy.empty()) {
+      EXPECT_FALSE(fs::exists(listing.textCopy)) << listing.textCopy;
+    }
+  }
+  if (!listing.textCopy.empty()) {
+    EXPECT_FALSE(fs::exists(unfinishedPath(listing.textCopy)));
+  }
 }
 
 // The faults of the sweep, for every kind of write: its first occurrence failing part way with
@@ -182,6 +213,7 @@ TEST_P(PostingFaultSweep, ADayIsPostedWholeOrNotAtAll) {
     const bool keepsThePosting = p.spool && !p.fault.endsTransaction;
     const int times = timesPosted(faulted.postingFiles, states);
     (times == 0 ? notPosted : times == 1 ? postedOnce : postedTwice) += 1;
+    expectCopyFollowsThePosting(faulted, times == 1);
     if (keepsThePosting) {
       EXPECT_EQ(times, 1);
       EXPECT_EQ(faulted.runResult, '0');
@@ -198,6 +230,7 @@ TEST_P(PostingFaultSweep, ADayIsPostedWholeOrNotAtAll) {
     EXPECT_EQ(integrityCheck(root), "ok");
     EXPECT_EQ(rerun.runResult, '0');
     EXPECT_EQ(timesPosted(rerun.postingFiles, states), 1) << "a clean run posts the day once";
+    expectCopyFollowsThePosting(rerun, true);
     if (!keepsThePosting) {
       EXPECT_TRUE(rerun.everyFile == uninterrupted.everyFile)
           << "the store as after an uninterrupted posting";

@@ -24,9 +24,11 @@ std::vector<std::string> RunJournal::finishAwaitingCopies() {
   return failures;
 }
 
-void RunJournal::removeAwaitingCopies() {
+void RunJournal::removeTransactionCopies() {
   for (ListingOutput& listing : listings) {
-    if (listing.textCopyState != TextCopyState::kAwaitingCommit) continue;
+    const bool pending = listing.textCopyState == TextCopyState::kWriting ||
+                         listing.textCopyState == TextCopyState::kAwaitingCommit;
+    if (!pending || listing.transaction != transactionNumber) continue;
     std::error_code ignored;  // a copy that is gone already is as good as removed
     std::filesystem::remove(unfinishedPath(listing.textCopy), ignored);
     listing.textCopyState = TextCopyState::kUndone;

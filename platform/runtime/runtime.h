@@ -3,6 +3,7 @@
 // directories and text files under the data root, and the record manager of the installation.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -62,6 +63,7 @@ struct ListingOutput {
   std::string textCopy;  // the mapped path of the text copy (its own name); empty when none
   TextCopyState textCopyState = TextCopyState::kNone;
   std::string textCopyProblem;  // what went wrong, when kFailed
+  uint64_t transaction = 0;     // the journal's number of the transaction it began in; 0 none
 };
 
 // What a run leaves for the host to show afterwards.
@@ -74,12 +76,15 @@ struct RunJournal {
   // True between a transaction begin and its end or abort through the suite's routine (read
   // also by the host's notice of an interrupted run).
   std::atomic<bool> transactionOpen = false;
+  uint64_t transactionNumber = 0;  // of the last transaction begun, from 1
 
   // The copies awaiting the end of the transaction take their own names; answers a line per
   // copy that could not.
   std::vector<std::string> finishAwaitingCopies();
-  // The copies awaiting the end of the transaction are removed: their jobs were undone.
-  void removeAwaitingCopies();
+  // The copies of the jobs begun in the open transaction, finished or not, are removed: the
+  // transaction was aborted (or never ended, which the store takes as an abort), so their jobs
+  // are undone.
+  void removeTransactionCopies();
 };
 
 class Runtime {
