@@ -148,9 +148,12 @@ int runMrv(int argc, char** argv) {
       "Checks every call against its program's list, then runs each program in turn with one\n"
       "common area and one set of program storages, and prints each program's return code and\n"
       "the RunResult it left with what it means, every listing with its spool job and text\n"
-      "copy, and the number of errors reported (each shown once, on standard error). A run\n"
-      "ended by EndRun stops the session. mrv programs lists the programs a user runs with\n"
-      "their items and RunResults; mrv run NAME --help shows one.\n"
+      "copy, and the number of errors reported (each shown once, on standard error, and one\n"
+      "that came again with the times it came). A text copy is NAME.unfinished until its job\n"
+      "is done (inside a transaction: until it commits; an aborted one removes it). A run\n"
+      "ended by EndRun stops the session; one interrupted by SIGINT or SIGTERM says what of it\n"
+      "is undone. mrv programs lists the programs a user runs with their items and\n"
+      "RunResults; mrv run NAME --help shows one.\n"
       "Exit status:\n" +
       exitStatusTable() +
       "Example: mrv --data /tmp/x run FMRVT199A '' S R R N -- FMRVT06A -- FMRVT28A X ' ' ' ' 000 "
