@@ -267,7 +267,7 @@ TEST(HostOperatorMessages, AnInstallationThatCannotBeWrittenSaysSo) {
   }
   EXPECT_EQ(run.status, 2) << run.text;
   EXPECT_NE(run.text.find("records.sqlite: cannot be written (Permission denied): the record "
-                          "store and its folder must be writable"),
+                          "store, its folder and its journal files must be writable"),
             std::string::npos)
       << run.text;
   EXPECT_EQ(run.text.find("not a record store"), std::string::npos) << run.text;

@@ -166,12 +166,17 @@ void makeSchema(sqlite3* db, const std::filesystem::path& path) {
 }
 
 // Why an existing store cannot be written by this process, when it cannot: the file itself,
-// or the folder in which SQLite keeps the store's journal files beside it.
+// the folder in which SQLite keeps the store's journal files beside it, or one of those files.
 std::optional<std::string> whyNotWritable(const std::filesystem::path& path) {
   if (::access(path.c_str(), W_OK) != 0) return std::string(std::strerror(errno));
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   if (::access(folder.c_str(), W_OK) != 0)
     return "its folder " + folder.string() + ": " + std::strerror(errno);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string journal = path.string() + suffix;
+    if (::access(journal.c_str(), F_OK) == 0 && ::access(journal.c_str(), W_OK) != 0)
+      return journal + ": " + std::strerror(errno);
+  }
   return std::nullopt;
 }
 
@@ -191,9 +196,11 @@ std::unique_ptr<Connection> openStore(const std::filesystem::path& path, StoreOp
   // written is refused before it is read.
   if (exists)
     if (const auto why = whyNotWritable(path))
-      throw StoreError(path, "cannot be written (" + *why +
-                                 "): the record store and its folder must be writable; it was "
-                                 "left as it was");
+      throw StoreError(
+          path,
+          "cannot be written (" + *why +
+              "): the record store, its folder and its journal files must be writable; it was "
+              "left as it was");
   std::string error;
   std::unique_ptr<Connection> connection =
       Connection::open(path, options, error, opening == StoreOpening::kCreateIfNew);
