@@ -93,6 +93,7 @@ class PrintSpool {
   void openTextCopy(Runtime& rt, CommonArea& ca);
   bool locate(Runtime& rt, CommonArea& ca, const AccessFields& callFields, SpoolFile& file);
   bool fileExists(Runtime& rt, const SpoolFile& file);
+  // Whether the text copy's name is taken: by a file, or by an unfinished copy of this run.
   bool textCopyExists(Runtime& rt);
   bool openFile(Runtime& rt, CommonArea& ca, SpoolFile& file, int16_t openMode);
   bool allocateJob(Runtime& rt, CommonArea& ca);

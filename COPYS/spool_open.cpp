@@ -127,7 +127,17 @@ bool PrintSpool::locate(Runtime& rt, CommonArea& ca, const AccessFields& callFie
 }
 
 bool PrintSpool::textCopyExists(Runtime& rt) {
-  return existsByName(rt, textCopyName_);
+  if (existsByName(rt, textCopyName_)) return true;
+  // A copy of this run not finished yet (its job open, or its transaction not ended) has no
+  // file under the name, but holds it.
+  const auto mapped = mapSuitePath(rt.dataRoot(), asText(textCopyName_));
+  if (!mapped) return false;
+  for (const ListingOutput& listing : rt.journal().listings)
+    if ((listing.textCopyState == TextCopyState::kWriting ||
+         listing.textCopyState == TextCopyState::kAwaitingCommit) &&
+        listing.textCopy == mapped->string())
+      return true;
+  return false;
 }
 
 bool PrintSpool::fileExists(Runtime& rt, const SpoolFile& file) {

@@ -576,6 +576,18 @@ TEST_F(SpoolTest, ACopyWrittenInsideATransactionFollowsItsEnd) {
     EXPECT_EQ(jobRecord("001" + inst.rt().journal().listings.back().job).has_value(), c.kept);
   }
   EXPECT_TRUE(inst.errors().empty());
+
+  // Two jobs of one hundredth (the clock is fixed) inside one transaction: the second copy
+  // takes the next name, though the first has no file under its own yet.
+  transaction("00019");
+  oneJob();
+  oneJob();
+  transaction("00020");
+  const auto copies = textCopies(inst.rt().journal());
+  ASSERT_GE(copies.size(), 2u);
+  EXPECT_NE(copies[copies.size() - 1], copies[copies.size() - 2]);
+  EXPECT_TRUE(std::filesystem::is_regular_file(copies[copies.size() - 1]));
+  EXPECT_TRUE(std::filesystem::is_regular_file(copies[copies.size() - 2]));
 }
 
 // A copy that cannot be made (a file where its folder should be) or completed (a full disk)
