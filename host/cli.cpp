@@ -159,12 +159,14 @@ int runMrv(int argc, char** argv) {
   std::string kind, csv;
   load->add_option("KIND", kind, "what the file holds")->required();
   load->add_option("FILE", csv, "the CSV file, with a header line naming the columns")->required();
-  load->footer("Kinds:" + loadKindsText() +
-               "\nThe file is UTF-8; text is kept in the records' character set, " +
-               std::string(kCharacterSetName) +
-               ", and a character outside it is refused. A file with a bad line loads nothing;\n"
-               "the message names the line and the column.\n"
-               "Example: mrv --data /tmp/x load movements day.csv");
+  load->footer(
+      "Kinds:" + loadKindsText() +
+      "\nThe file is UTF-8; text is kept in the records' character set, " +
+      std::string(kCharacterSetName) +
+      ", and a character outside it is refused. A code (companyCode) takes all its\n"
+      "digits (\"0001\"), an amount no sign (entrySide says debit or credit). A file with\n"
+      "a bad line loads nothing; the message names the line and the column.\n"
+      "Example: mrv --data /tmp/x load movements day.csv");
 
   CLI::App* gen =
       app.add_subcommand("gen", "generate a large day of balanced vouchers and load it");
