@@ -147,9 +147,12 @@ int runMrv(int argc, char** argv) {
       "Checks every call against its program's list, then runs each program in turn with one\n"
       "common area and one set of program storages, and prints each program's return code and\n"
       "the RunResult it left with what it means, every listing with its spool job and text\n"
-      "copy, and the number of errors reported (each shown once, on standard error). A run\n"
-      "ended by EndRun stops the session. mrv programs lists the programs a user runs with\n"
-      "their items and RunResults; mrv run NAME --help shows one.\n"
+      "copy, and the number of errors reported (each shown once, on standard error). Work done\n"
+      "but not cleanly gets a warning under its program. The session stops after a program\n"
+      "ended by EndRun, one that left a RunResult that means not done, and a day's summary of a\n"
+      "day summarised before; the programs not run are named. FMRVR25 runs alone only for a\n"
+      "reversal (--set reversal_flag=X), inside one transaction. mrv programs lists the programs\n"
+      "a user runs with their items and RunResults; mrv run NAME --help shows one.\n"
       "Exit status:\n" +
       exitStatusTable() +
       "Example: mrv --data /tmp/x run FMRVT199A '' S R R N -- FMRVT06A -- FMRVT28A X ' ' ' ' 000 "
