@@ -2,13 +2,13 @@
 
 #include "COPYS/codecs.h"
 #include "COPYS/process_calendar_record.h"
-#include "COPYS/spool_records.h"
 #include "host/exit_status.h"
 #include "host/installation.h"
 #include "host/program_call.h"
 #include "host/program_guide.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/suite_path.h"
+#include "programa/FMRVR25_listing.h"
 #include "programa/FMRVT06A_listing.h"
 #include "suite/catalog_file.h"
 
@@ -73,23 +73,21 @@ std::string problemsWarning(rm::RecordManager& store, const ListingOutput& listi
   return "the check found problems that did not block the posting: " + where;
 }
 
-// The balance-update listing names an account group whose office the offices file lacks by
-// this text in place of the office's name.
-constexpr std::string_view kUnknownOffice = "OFICINA NO EXISTE";
+// The posting's account groups whose office is not on file, with the balance-update listing
+// that shows them.
+std::string unknownOfficesWarning(uint64_t count, const ListingOutput* listing) {
+  std::string where = "the balance-update listing";
+  if (listing && !listing->job.empty())
+    where += ", spool job " + listing->job +
+             (listing->textCopy.empty() ? "" : ", text copy " + listing->textCopy);
+  return "the posting found offices that are not on file: " + countOf(count, "account group") +
+         " \"OFICINA NO EXISTE\" in " + where;
+}
 
-// The posting's listing: the lines of account groups whose office is not on file.
-std::optional<std::string> unknownOfficesWarning(rm::RecordManager& store,
-                                                 const ListingOutput& listing) {
-  if (listing.job.empty()) return std::nullopt;
-  uint64_t count = 0;
-  for (std::string& bytes : store.dumpRecords(listing.lineFile, 0)) {
-    if (bytes.size() != SpoolLineRecord::kSize) continue;
-    if (asText(SpoolLineRecord(bytes).printText()).starts_with(kUnknownOffice)) ++count;
-  }
-  if (count == 0) return std::nullopt;
-  return "the posting found offices that are not on file: " + countOf(count, "line") + " \"" +
-         std::string(kUnknownOffice) + "\" in the balance-update listing, spool job " +
-         listing.job + (listing.textCopy.empty() ? "" : ", text copy " + listing.textCopy);
+uint64_t unknownOfficeNotices(Installation& installation) {
+  const auto& notices = installation.runtime().journal().notices;
+  const auto notice = notices.find(BalanceUpdateListing::kUnknownOfficeNotice);
+  return notice == notices.end() ? 0 : notice->second;
 }
 
 }  // namespace
@@ -101,6 +99,7 @@ RunNotes::RunNotes(Installation& installation, const PreparedCall& call) {
   if (guide->name == "FMRVT06A") {
     kind_ = Kind::kCheck;
     movementsWaiting_ = movementsWaiting(installation.store());
+    unknownOfficesBefore_ = unknownOfficeNotices(installation);
   } else if (guide->name == "FMRVT199A") {
     kind_ = Kind::kDaySummary;
     runDate_ = std::string(asText(ca.runDate()));
@@ -115,13 +114,15 @@ void RunNotes::describe(Installation& installation, ProgramOutcome& outcome,
   if (outcome.outcome.endedByEndRun || outcome.runResult != '0') return;
   if (kind_ == Kind::kCheck) {
     outcome.words = postingWords(movementsWaiting_);
+    const ListingOutput* posting = nullptr;
     for (const ListingOutput& listing : listings) {
       if (listing.program == "FMRVT06A")
         outcome.warnings.push_back({problemsWarning(installation.store(), listing), false});
       else if (listing.program == "FMRVR25")
-        if (auto warning = unknownOfficesWarning(installation.store(), listing))
-          outcome.warnings.push_back({*std::move(warning), false});
+        posting = &listing;
     }
+    if (const uint64_t offices = unknownOfficeNotices(installation) - unknownOfficesBefore_)
+      outcome.warnings.push_back({unknownOfficesWarning(offices, posting), false});
   } else if (kind_ == Kind::kDaySummary && daySummarisedBefore_) {
     outcome.warnings.push_back(
         {"the process calendar marked " + runDate_ +

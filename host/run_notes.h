@@ -31,6 +31,7 @@ class RunNotes {
   enum class Kind { kOther, kDaySummary, kCheck };
   Kind kind_ = Kind::kOther;
   std::optional<uint64_t> movementsWaiting_;  // the check: nullopt when there is no file
+  uint64_t unknownOfficesBefore_ = 0;         // the check: the journal's notices before it
   bool daySummarisedBefore_ = false;          // the day's summary, when it writes movements
   std::string runDate_;
 };

@@ -82,8 +82,8 @@ TEST(HostOperatorOutcomes, EachRunSaysWhatHappened) {
        post,
        4,
        {"posted 2 movements",
-        "warning: the posting found offices that are not on file: 1 line \"OFICINA NO EXISTE\" "
-        "in the balance-update listing, spool job 00000001"}},
+        "warning: the posting found offices that are not on file: 1 account group \"OFICINA NO "
+        "EXISTE\" in the balance-update listing, spool job 00000001"}},
       // Nothing to post is not "posted".
       {"no movement file",
        {},

@@ -52,6 +52,9 @@ struct ListingOutput {
 struct RunJournal {
   std::vector<std::string> errors;      // every error reported, one line each
   std::vector<ListingOutput> listings;  // in the order their jobs were opened
+  // What programs met that did not stop them, by a name their header gives, with the number
+  // of times; the host tells the operator.
+  std::map<std::string, uint64_t, std::less<>> notices;
 };
 
 class Runtime {
