@@ -1,6 +1,7 @@
 #include "host/commands.h"
 #include "host/program_call.h"
 #include "host/report_format.h"
+#include "host/run_notes.h"
 #include "host/session.h"
 
 namespace mrv {
@@ -21,6 +22,9 @@ void printJson(std::ostream& out, const CallOptions& options, const CallResult& 
         << ", \"text\": " << jsonString(displayBytes(item.bytes)) << ", \"hex\": \""
         << hexBytes(item.bytes) << "\"}";
   }
+  out << "], \"warnings\": [";
+  for (std::size_t i = 0; i < outcome.warnings.size(); ++i)
+    out << (i ? ", " : "") << jsonString(outcome.warnings[i].text);
   // The errors themselves were shown on standard error.
   out << "], \"errors_reported\": " << errorsReported << "}\n";
 }
@@ -30,10 +34,12 @@ void printJson(std::ostream& out, const CallOptions& options, const CallResult& 
 int callCommand(const CallOptions& options, std::ostream& out) {
   auto installation = openSession(options.dataRoot, options.sets);
   Runtime& rt = installation->runtime();
-  const CallResult result =
-      callWithArguments(rt, installation->area(), options.program, options.items);
-  const ProgramOutcome outcome{options.program, result.outcome,
-                               installation->commonArea().runResult()};
+  PreparedCall call = prepareCall(rt, options.program, options.items);
+  const RunNotes notes(*installation, call);
+  const std::size_t listingsBefore = rt.journal().listings.size();
+  const CallResult result = runPreparedCall(rt, installation->area(), std::move(call));
+  ProgramOutcome outcome{options.program, result.outcome, installation->commonArea().runResult()};
+  notes.describe(*installation, outcome, std::span(rt.journal().listings).subspan(listingsBefore));
   const std::size_t errors = rt.journal().errors.size();
   if (options.json) {
     printJson(out, options, result, outcome, errors);

@@ -90,6 +90,8 @@ CallResult runInOneTransaction(Runtime& rt, Bytes area, PreparedCall call) {
   OpenTransaction open(rt, area);
   const std::string program = call.program;
   CallResult result = runPreparedCall(rt, area, std::move(call));
+  // As after FMRVT06A's call: its next call starts from its initial storage.
+  rt.cancel(program);
   const char runResult = CommonArea(area).runResult();
   if (!result.outcome.endedByEndRun && !runResultMeaning(program, runResult).notDone) open.end();
   return result;

@@ -20,7 +20,7 @@ void refuseBalancePostingAlone(std::string_view program, const CommonArea& ca);
 
 // Runs the call inside one transaction of the session's client: ended when the program left a
 // RunResult that means done, aborted otherwise (also when it was ended by EndRun or broke
-// off). Throws std::runtime_error when the transaction cannot begin (nothing ran) or end
+// off). The program is cancelled after its call, as FMRVT06A cancels it. Throws std::runtime_error when the transaction cannot begin (nothing ran) or end
 // (nothing was kept).
 CallResult runInOneTransaction(Runtime& rt, Bytes area, PreparedCall call);
 

@@ -124,6 +124,13 @@ TEST(HostOperatorOutcomes, EachRunSaysWhatHappened) {
        {"run", "--set", "reversal_flag=X", "FMRVR25"},
        0,
        {"FMRVR25: return code 0", "FMRVR25 (balance-update listing): spool job"}},
+      {"a call that posts with problems that did not block",
+       {{"load", "movements", voucher}, post, {"load", "movements", voucher}},
+       {"call", "--json", "FMRVT06A"},
+       4,
+       {"\"run_result\": \"0\"",
+        "\"warnings\": [\"the check found problems that did not "
+        "block the posting: 2 problem lines"}},
       {"FMRVR25 called as it stands", {}, {"call", "FMRVR25"}, 0, {"FMRVR25: return code 0"}},
       {"the programs a user runs",
        {},
