@@ -74,8 +74,8 @@ constexpr R kCheckResults[] = {
 
 constexpr R kBalanceUpdateResults[] = {
     {'3', true,
-     "the posting was incomplete (the errors say where); run by the host, its transaction was "
-     "aborted and nothing of it was kept"},
+     "the posting was incomplete (the errors say where); under mrv run its transaction was "
+     "aborted and nothing of it was kept, under mrv call what it wrote stays"},
 };
 
 constexpr P kTrialBalanceParameters[] = {
