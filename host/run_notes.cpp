@@ -126,8 +126,9 @@ void RunNotes::describe(Installation& installation, ProgramOutcome& outcome,
   } else if (kind_ == Kind::kDaySummary && daySummarisedBefore_) {
     outcome.warnings.push_back(
         {"the process calendar marked " + runDate_ +
-             " as summarised before this run: its movements were written again, and a posting "
-             "would book the day twice",
+             " as summarised before this run (a listing-only run marks it too): if that run "
+             "wrote the day's movements, they are written twice now and a posting would book "
+             "the day twice",
          true});
   }
 }

@@ -104,8 +104,9 @@ TEST(HostOperatorOutcomes, EachRunSaysWhatHappened) {
        chain({kDaySummary, {"FMRVT06A"}}),
        4,
        {"FMRVT199A: return code 0, RunResult \"0\": the day was summarised\n"
-        "  warning: the process calendar marked 20250314 as summarised before this run: its "
-        "movements were written again, and a posting would book the day twice\n"
+        "  warning: the process calendar marked 20250314 as summarised before this run (a "
+        "listing-only run marks it too): if that run wrote the day's movements, they are "
+        "written twice now and a posting would book the day twice\n"
         "not run: FMRVT06A\n"}},
       {"the day listed again without writing movements",
        {kDaySummary},
