@@ -26,8 +26,8 @@ constexpr AreaSetting kSettings[] = {
      "1",
      "TransactionMode: \"2\" posts without a transaction; \"1\" aborts the posting's transaction "
      "when the posting failed"},
-    {"company", [](const CommonArea& ca) { return ca.companyCode(); }, F::kText, "0001",
-     "CompanyCode: the company whose records are read and written"},
+    {"company", [](const CommonArea& ca) { return ca.companyCode(); }, F::kDigits, "0001",
+     "CompanyCode (4 digits): the company whose records are read and written"},
     {"run_date", [](const CommonArea& ca) { return ca.runDate(); }, F::kDate, "",
      "RunDate (YYYYMMDD): the date of the run, in headings and record stamps"},
     {"environment", [](const CommonArea& ca) { return one(ca.environmentCode()); }, F::kText, "1",
@@ -64,7 +64,7 @@ constexpr AreaSetting kSettings[] = {
      "PageCodeWide: page code of the wide forms"},
     {"lines_per_page_wide", [](const CommonArea& ca) { return ca.linesPerPageWide(); }, F::kDigits,
      "0045", "LinesPerPageWide: lines per page of the wide forms"},
-    {"standard_form_limit", [](const CommonArea& ca) { return ca.standardFormLimit(); }, F::kText,
+    {"standard_form_limit", [](const CommonArea& ca) { return ca.standardFormLimit(); }, F::kDigits,
      "0132",
      "StandardFormLimit: forms up to \"0\" + this code print standard (113, 122, 132), above it "
      "wide (220, 230)"},
@@ -102,7 +102,7 @@ std::string describe(const AreaSetting& s, std::size_t width) {
     case F::kText:
       return "at most " + std::to_string(width) + " characters";
     case F::kDigits:
-      return "exactly " + std::to_string(width) + " digits";
+      return "exactly " + std::to_string(width) + " digits, leading zeros included";
     case F::kDate:
       return "a date YYYYMMDD of the calendar";
     case F::kBinary16:

@@ -2,6 +2,7 @@
 #include "host/interrupt_notice.h"
 #include "host/program_call.h"
 #include "host/report_format.h"
+#include "host/run_notes.h"
 #include "host/session.h"
 
 namespace mrv {
@@ -22,6 +23,9 @@ void printJson(std::ostream& out, const CallOptions& options, const CallResult& 
         << ", \"text\": " << jsonString(displayBytes(item.bytes)) << ", \"hex\": \""
         << hexBytes(item.bytes) << "\"}";
   }
+  out << "], \"warnings\": [";
+  for (std::size_t i = 0; i < outcome.warnings.size(); ++i)
+    out << (i ? ", " : "") << jsonString(outcome.warnings[i].text);
   // The errors themselves were shown on standard error.
   out << "], \"errors_reported\": " << errorsReported << "}\n";
 }
@@ -33,11 +37,13 @@ int callCommand(const CallOptions& options, std::ostream& out) {
   Runtime& rt = installation->runtime();
   InterruptNotice interruptNotice(rt.journal());
   interruptNotice.setProgram(options.program);
-  const CallResult result =
-      callWithArguments(rt, installation->area(), options.program, options.items);
+  PreparedCall call = prepareCall(rt, options.program, options.items);
+  const RunNotes notes(*installation, call);
+  const std::size_t listingsBefore = rt.journal().listings.size();
+  const CallResult result = runPreparedCall(rt, installation->area(), std::move(call));
   finishJournal(rt);
-  const ProgramOutcome outcome{options.program, result.outcome,
-                               installation->commonArea().runResult()};
+  ProgramOutcome outcome{options.program, result.outcome, installation->commonArea().runResult()};
+  notes.describe(*installation, outcome, std::span(rt.journal().listings).subspan(listingsBefore));
   const std::size_t errors = rt.journal().errors.size();
   if (options.json) {
     printJson(out, options, result, outcome, errors);

@@ -149,11 +149,14 @@ int runMrv(int argc, char** argv) {
       "common area and one set of program storages, and prints each program's return code and\n"
       "the RunResult it left with what it means, every listing with its spool job and text\n"
       "copy, and the number of errors reported (each shown once, on standard error, and one\n"
-      "that came again with the times it came). A text copy is NAME.unfinished until its job\n"
-      "is done (inside a transaction: until it commits; an aborted one removes it). A run\n"
-      "ended by EndRun stops the session; one interrupted by SIGINT or SIGTERM says what of it\n"
-      "is undone. mrv programs lists the programs a user runs with their items and\n"
-      "RunResults; mrv run NAME --help shows one.\n"
+      "that came again with the times it came). Work done but not cleanly gets a warning under\n"
+      "its program. A text copy is NAME.unfinished until its job is done (inside a transaction:\n"
+      "until it commits; an aborted one removes it). The session stops after a program ended\n"
+      "by EndRun, one that left a RunResult that means not done, and a day's summary of a day\n"
+      "summarised before; the programs not run are named. One interrupted by SIGINT or SIGTERM\n"
+      "says what of it is undone. FMRVR25 runs alone only for a reversal (--set\n"
+      "reversal_flag=X), inside one transaction. mrv programs lists the programs a user runs\n"
+      "with their items and RunResults; mrv run NAME --help shows one.\n"
       "Exit status:\n" +
       exitStatusTable() +
       "Example: mrv --data /tmp/x run FMRVT199A '' S R R N -- FMRVT06A -- FMRVT28A X ' ' ' ' 000 "
@@ -163,12 +166,14 @@ int runMrv(int argc, char** argv) {
   std::string kind, csv;
   load->add_option("KIND", kind, "what the file holds")->required();
   load->add_option("FILE", csv, "the CSV file, with a header line naming the columns")->required();
-  load->footer("Kinds:" + loadKindsText() +
-               "\nThe file is UTF-8; text is kept in the records' character set, " +
-               std::string(kCharacterSetName) +
-               ", and a character outside it is refused. A file with a bad line loads nothing;\n"
-               "the message names the line and the column.\n"
-               "Example: mrv --data /tmp/x load movements day.csv");
+  load->footer(
+      "Kinds:" + loadKindsText() +
+      "\nThe file is UTF-8; text is kept in the records' character set, " +
+      std::string(kCharacterSetName) +
+      ", and a character outside it is refused. A code (companyCode) takes all its\n"
+      "digits (\"0001\"), an amount no sign (entrySide says debit or credit). A file with\n"
+      "a bad line loads nothing; the message names the line and the column.\n"
+      "Example: mrv --data /tmp/x load movements day.csv");
 
   CLI::App* gen =
       app.add_subcommand("gen", "generate a large day of balanced vouchers and load it");

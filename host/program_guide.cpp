@@ -74,8 +74,8 @@ constexpr R kCheckResults[] = {
 
 constexpr R kBalanceUpdateResults[] = {
     {'3', true,
-     "the posting was incomplete (the errors say where); run alone it has no transaction, so "
-     "what it wrote stays"},
+     "the posting was incomplete (the errors say where); under mrv run its transaction was "
+     "aborted and nothing of it was kept, under mrv call what it wrote stays"},
 };
 
 constexpr P kTrialBalanceParameters[] = {
@@ -99,7 +99,10 @@ constexpr ProgramGuide kGuides[] = {
      .parameters = kDaySummaryParameters,
      .example = kDaySummaryExample,
      .runResults = kDaySummaryResults,
-     .notes = "The day is marked in the process calendar only when it was summarised."},
+     .notes = "The day is marked in the process calendar only when it was summarised. A day "
+              "the calendar marks already is summarised again all the same (a posting would "
+              "then book it twice): with a MovementWriteSwitch other than \"N\" the summary "
+              "warns, the programs after it are not run and the exit status is 4."},
     {.name = "FMRVT03A",
      .otherName = {},
      .purpose = "the consistency listing of the movement file, by up to four dates",
@@ -128,17 +131,26 @@ constexpr ProgramGuide kGuides[] = {
      .example = {},
      .runResults = kCheckResults,
      .notes = "The check listing is printed only when the check finds a problem; the posting "
-              "prints the balance-update listing."},
+              "prints the balance-update listing. With RunResult \"0\" the summary says how "
+              "many movements were posted (\"nothing to post\" when there were none); problems "
+              "that did not block the posting (a movement already in the ledger, an account "
+              "missing from the chart, an office not on file) are a warning with their count "
+              "and listing (exit status 4)."},
     {.name = "FMRVR25",
      .otherName = {},
-     .purpose = "the posting of the movements into balances, ledger and totals",
+     .purpose = "the posting of the movements into balances, ledger and totals; FMRVT06A calls "
+                "it after the check, inside the posting's transaction",
      .spoolName = "FMRVR25",
      .listing = "balance-update listing",
      .parameters = {},
      .example = {},
      .runResults = kBalanceUpdateResults,
-     .notes = "Run alone it posts without a transaction, each write committed alone; FMRVT06A "
-              "runs it inside one and keeps the posting whole or not at all."},
+     .notes = "mrv run takes it alone only for a reversal (--set reversal_flag=X: the movements "
+              "are taken out of the balances again), which then runs inside one transaction, "
+              "kept whole or not at all; without it the run is refused, since FMRVT06A posts "
+              "the day. mrv call FMRVR25 calls it as it stands, without a transaction.",
+     .calledBy = "FMRVT06A",
+     .exampleSet = "reversal_flag=X"},
     {.name = "FMRVT28A",
      .otherName = {},
      .purpose = "the trial balance of one company and report month (national currency)",
@@ -208,12 +220,14 @@ RunResultMeaning runResultMeaning(std::string_view program, char value) {
 std::string guideNames() {
   std::string out;
   for (const ProgramGuide& guide : kGuides)
-    out += (out.empty() ? "" : ", ") + std::string(guide.name);
+    if (guide.calledBy.empty()) out += (out.empty() ? "" : ", ") + std::string(guide.name);
   return out;
 }
 
 std::string exampleCommand(const ProgramGuide& guide) {
-  std::string out = "mrv --data /tmp/x run " + std::string(guide.name);
+  std::string out = "mrv --data /tmp/x run ";
+  if (!guide.exampleSet.empty()) out += "--set " + std::string(guide.exampleSet) + " ";
+  out += std::string(guide.name);
   for (std::string_view item : guide.example) out += " " + shellWord(item);
   return out;
 }
@@ -229,6 +243,8 @@ std::string parameterSummary(const ProgramGuide& guide, Signature signature) {
 
 std::string programHelp(const ProgramGuide& guide, Signature signature) {
   std::string out = std::string(guide.name) + ": " + std::string(guide.purpose) + "\n";
+  if (!guide.calledBy.empty())
+    out += "Called by " + std::string(guide.calledBy) + "; not one of the day's programs.\n";
   if (!guide.listing.empty())
     out += "Prints the " + std::string(guide.listing) + " (spool jobs named " +
            std::string(guide.spoolName) + ").\n";

@@ -38,9 +38,12 @@ struct ProgramGuide {
   std::span<const std::string_view> example;   // the items of an example on the demo installation
   std::span<const RunResultMeaning> runResults;
   std::string_view notes;  // further lines; may be empty
+  // The program that calls it; set: it is not one of the day's programs a user runs.
+  std::string_view calledBy = {};
+  std::string_view exampleSet = {};  // FIELD=VALUE the example gives with --set; may be empty
 };
 
-// In the order of the day's cycle.
+// In the order of the day's cycle; those called by another program among them.
 std::span<const ProgramGuide> programGuides();
 // Ignoring case and trailing spaces; nullptr for a program without a guide.
 const ProgramGuide* findProgramGuide(std::string_view name);
@@ -52,7 +55,7 @@ const ProgramGuide* findListingGuide(std::string_view spoolName);
 // work not done.
 RunResultMeaning runResultMeaning(std::string_view program, char value);
 
-// The names of the guides, "FMRVT199A, FMRVT03A, ...".
+// The names of the day's programs a user runs, "FMRVT199A, FMRVT03A, ...".
 std::string guideNames();
 
 // The help of one program: its purpose, each parameter with its size (from the signature),

@@ -10,7 +10,12 @@ int programsCommand(std::ostream& out) {
   registerPrograms(rt);
   out << "The programs a user runs with mrv run, in the order of the day's cycle:\n";
   for (const ProgramGuide& guide : programGuides())
-    out << "\n" << programHelp(guide, rt.signature(guide.name));
+    if (guide.calledBy.empty()) out << "\n" << programHelp(guide, rt.signature(guide.name));
+  for (const ProgramGuide& guide : programGuides())
+    if (!guide.calledBy.empty())
+      out << "\n"
+          << guide.name << " is called by " << guide.calledBy << "; mrv run " << guide.name
+          << " --help says when it runs alone.\n";
   out << "\nExit status of mrv run and mrv call:\n" << exitStatusTable();
   return kExitOk;
 }

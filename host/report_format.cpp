@@ -60,12 +60,13 @@ void printOutcome(std::ostream& out, const ProgramOutcome& program) {
   out << program.program << ": return code " << program.outcome.returnCode
       << (program.outcome.endedByEndRun ? ", ended by EndRun" : "");
   const RunResultMeaning meaning = runResultMeaning(program.program, program.runResult);
+  const std::string_view words = program.words.empty() ? meaning.words : program.words;
   if (program.runResult != ' ')
-    out << ", RunResult \"" << displayBytes(ConstBytes(&program.runResult, 1))
-        << "\": " << meaning.words;
+    out << ", RunResult \"" << displayBytes(ConstBytes(&program.runResult, 1)) << "\": " << words;
   else if (meaning.notDone && !program.outcome.endedByEndRun)
-    out << ", RunResult " << meaning.words;
+    out << ", RunResult " << words;
   out << "\n";
+  for (const RunWarning& warning : program.warnings) out << "  warning: " << warning.text << "\n";
 }
 
 void printJournal(std::ostream& out, const RunJournal& journal) {

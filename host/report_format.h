@@ -14,7 +14,7 @@ namespace mrv {
 // The items after a call, one a line: name, size and the bytes between quotes.
 void printItems(std::ostream& out, const CallResult& result);
 // One line for a program that ran: its return code, EndRun, and the RunResult it left with
-// what it means for that program.
+// what it means for that program; then one line for each warning on its work.
 void printOutcome(std::ostream& out, const ProgramOutcome& program);
 // The listings of the journal, each spool job with its listing's title, its line file and its
 // text copy; then the number of errors reported (each was shown once, on standard error).

@@ -6,6 +6,8 @@
 #include "host/interrupt_notice.h"
 #include "host/program_call.h"
 #include "host/report_format.h"
+#include "host/reversal_run.h"
+#include "host/run_notes.h"
 #include "host/run_progress.h"
 #include "host/session.h"
 #include "platform/runtime/character_set.h"
@@ -76,8 +78,10 @@ int runCommand(const std::filesystem::path& dataRoot, const RunRequest& request,
   // Every call is checked before the first one runs, so that a typing error in the last
   // program does not leave the day half run.
   std::vector<PreparedCall> prepared;
-  for (const EntryCall& call : request.calls)
+  for (const EntryCall& call : request.calls) {
     prepared.push_back(prepareCall(rt, call.program, call.arguments));
+    refuseBalancePostingAlone(call.program, installation->commonArea());
+  }
 
   auto progress = std::make_unique<RunProgress>(*installation);  // stderr, when a terminal
   InterruptNotice interruptNotice(rt.journal());
@@ -85,10 +89,14 @@ int runCommand(const std::filesystem::path& dataRoot, const RunRequest& request,
   bool brokeOff = false;
   for (PreparedCall& call : prepared) {
     const std::string program = call.program;
+    const RunNotes notes(*installation, call);
+    const std::size_t listingsBefore = rt.journal().listings.size();
     CallResult result;
     interruptNotice.setProgram(program);
     try {
-      result = runPreparedCall(rt, installation->area(), std::move(call));
+      result = isBalancePosting(program)
+                   ? runInOneTransaction(rt, installation->area(), std::move(call))
+                   : runPreparedCall(rt, installation->area(), std::move(call));
     } catch (const std::exception& e) {  // the run broke off
       progress->clear();
       displayError(rt, program + ": failed: " + e.what());
@@ -96,9 +104,12 @@ int runCommand(const std::filesystem::path& dataRoot, const RunRequest& request,
       break;
     }
     progress->clear();
-    outcomes.push_back({program, result.outcome, installation->commonArea().runResult()});
+    ProgramOutcome outcome{program, result.outcome, installation->commonArea().runResult()};
+    notes.describe(*installation, outcome,
+                   std::span(rt.journal().listings).subspan(listingsBefore));
+    outcomes.push_back(std::move(outcome));
     printOutcome(out, outcomes.back());
-    if (result.outcome.endedByEndRun) break;
+    if (!chainGoesOn(outcomes.back())) break;
   }
   const std::size_t ran = outcomes.size() + (brokeOff ? 1 : 0);
   if (ran < prepared.size()) {

@@ -60,7 +60,7 @@ constexpr LoadColumn kStampColumns[] = {
 
 using Acc = AccountMasterRecord;
 constexpr LoadColumn kAccountColumns[] = {
-    {"companyCode", F::Text, fieldOf<Acc, &Acc::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Acc, &Acc::companyCode>, D::CompanyCode},
     {"accountCode", F::Text, fieldOf<Acc, &Acc::accountCode>, D::Required},
     {"accountName", F::Text, fieldOf<Acc, &Acc::accountName>},
     {"accountGroup", F::Text, fieldOf<Acc, &Acc::accountGroup>},
@@ -69,7 +69,7 @@ constexpr LoadColumn kAccountColumns[] = {
 
 using Vc = VoucherCounterRecord;
 constexpr LoadColumn kVoucherCounterColumns[] = {
-    {"companyCode", F::Text, fieldOf<Vc, &Vc::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Vc, &Vc::companyCode>, D::CompanyCode},
     {"officeCode", F::Digits, fieldOf<Vc, &Vc::officeCode>, D::Required},
     {"year", F::Digits, fieldOf<Vc, &Vc::year>, D::Required},
     {"voucherType", F::Text, byteOf<Vc, &Vc::voucherType>, D::Required},
@@ -79,14 +79,14 @@ constexpr LoadColumn kVoucherCounterColumns[] = {
 
 using Cur = CurrencyRecord;
 constexpr LoadColumn kCurrencyColumns[] = {
-    {"companyCode", F::Text, fieldOf<Cur, &Cur::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Cur, &Cur::companyCode>, D::CompanyCode},
     {"currencyCode", F::Digits, fieldOf<Cur, &Cur::currencyCode>, D::Required},
     {"currencyName", F::Text, fieldOf<Cur, &Cur::currencyName>},
 };
 
 using Cls = ClassCodeRecord;
 constexpr LoadColumn kClassCodeColumns[] = {
-    {"companyCode", F::Text, fieldOf<Cls, &Cls::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Cls, &Cls::companyCode>, D::CompanyCode},
     {"classCode1", F::Digits, fieldOf<Cls, &Cls::classCode1>, D::Required},
     {"classCode2", F::Digits, fieldOf<Cls, &Cls::classCode2>, D::Required},
     {"description", F::Text, fieldOf<Cls, &Cls::description>},
@@ -94,7 +94,7 @@ constexpr LoadColumn kClassCodeColumns[] = {
 
 using Grp = AccountGroupRecord;
 constexpr LoadColumn kAccountGroupColumns[] = {
-    {"companyCode", F::Text, fieldOf<Grp, &Grp::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Grp, &Grp::companyCode>, D::CompanyCode},
     {"accountGroup", F::Text, fieldOf<Grp, &Grp::accountGroup>, D::Required},
     {"groupName", F::Text, fieldOf<Grp, &Grp::groupName>},
     {"groupClass", F::Text, byteOf<Grp, &Grp::groupClass>, D::Literal, "1"},
@@ -102,14 +102,14 @@ constexpr LoadColumn kAccountGroupColumns[] = {
 
 using Vdc = VoucherDayCodeRecord;
 constexpr LoadColumn kVoucherDayCodeColumns[] = {
-    {"companyCode", F::Text, fieldOf<Vdc, &Vdc::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Vdc, &Vdc::companyCode>, D::CompanyCode},
     {"groupCode", F::Text, fieldOf<Vdc, &Vdc::groupCode>, D::Required},
     {"description", F::Text, fieldOf<Vdc, &Vdc::description>},
 };
 
 using Cal = AccountingCalendarRecord;
 constexpr LoadColumn kAccountingCalendarColumns[] = {
-    {"companyCode", F::Text, fieldOf<Cal, &Cal::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Cal, &Cal::companyCode>, D::CompanyCode},
     {"calendarCode", F::Digits, fieldOf<Cal, &Cal::calendarCode>},
     {"closingDate", F::Date, fieldOf<Cal, &Cal::closingDate>},
 };
@@ -117,7 +117,7 @@ constexpr LoadColumn kAccountingCalendarColumns[] = {
 // The defaults are the module's own when a company has no record.
 using Mode = AccountingModeRecord;
 constexpr LoadColumn kAccountingModeColumns[] = {
-    {"companyCode", F::Text, fieldOf<Mode, &Mode::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Mode, &Mode::companyCode>, D::CompanyCode},
     {"accountingMode", F::Digits, fieldOf<Mode, &Mode::accountingMode>, D::Literal, "01"},
     {"kindDigitA", F::Digits, fieldOf<Mode, &Mode::kindDigitA>, D::Literal, "01"},
     {"kindDigitB", F::Digits, fieldOf<Mode, &Mode::kindDigitB>, D::Literal, "02"},
@@ -128,7 +128,7 @@ constexpr LoadColumn kAccountingModeColumns[] = {
 
 using Pc = ProcessCalendarRecord;
 constexpr LoadColumn kProcessCalendarColumns[] = {
-    {"companyCode", F::Text, fieldOf<Pc, &Pc::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Pc, &Pc::companyCode>, D::CompanyCode},
     {"yearMonth", F::Digits, fieldOf<Pc, &Pc::yearMonth>, D::Required},
     {"programText", F::Text, fieldOf<Pc, &Pc::programText>, D::Required},
     {"dayMarks", F::Positional, fieldOf<Pc, &Pc::dayMarks>},
@@ -141,7 +141,7 @@ constexpr LoadColumn kProcessCalendarColumns[] = {
 
 using Co = CompanyRecord;
 constexpr LoadColumn kCompanyColumns[] = {
-    {"companyCode", F::Text, fieldOf<Co, &Co::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Co, &Co::companyCode>, D::CompanyCode},
     {"systemNumber", F::Digits, fieldOf<Co, &Co::systemNumber>, D::Literal, "04"},
     {"entityNameFirst", F::Text, fieldOf<Co, &Co::entityNameFirst>},
     {"entityNameSecond", F::Text, fieldOf<Co, &Co::entityNameSecond>},
@@ -149,7 +149,7 @@ constexpr LoadColumn kCompanyColumns[] = {
 
 using Off = OfficeRecord;
 constexpr LoadColumn kOfficeColumns[] = {
-    {"companyCode", F::Text, fieldOf<Off, &Off::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Off, &Off::companyCode>, D::CompanyCode},
     {"officeCode", F::Digits, fieldOf<Off, &Off::officeCode>, D::Required},
     {"officeName", F::Text, fieldOf<Off, &Off::officeName>},
     {"officeAddress", F::Text, fieldOf<Off, &Off::officeAddress>},
@@ -164,7 +164,7 @@ constexpr LoadColumn kUserColumns[] = {
 
 using Cp = CreditProductRecord;
 constexpr LoadColumn kCreditProductColumns[] = {
-    {"companyCode", F::Text, fieldOf<Cp, &Cp::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Cp, &Cp::companyCode>, D::CompanyCode},
     {"productType", F::Text, fieldOf<Cp, &Cp::productType>, D::Required},
     {"productNumber", F::Text, fieldOf<Cp, &Cp::productNumber>, D::Required},
     {"productName", F::Text, fieldOf<Cp, &Cp::productName>},
@@ -172,14 +172,14 @@ constexpr LoadColumn kCreditProductColumns[] = {
 
 using Pr = ProductRecord;
 constexpr LoadColumn kProductColumns[] = {
-    {"companyCode", F::Text, fieldOf<Pr, &Pr::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Pr, &Pr::companyCode>, D::CompanyCode},
     {"productNumber", F::Text, fieldOf<Pr, &Pr::productNumber>, D::Required},
     {"productName", F::Text, fieldOf<Pr, &Pr::productName>},
 };
 
 using Mv = MovementRecord;
 constexpr LoadColumn kMovementColumns[] = {
-    {"companyCode", F::Text, fieldOf<Mv, &Mv::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Mv, &Mv::companyCode>, D::CompanyCode},
     {"productType", F::Text, fieldOf<Mv, &Mv::productType>},
     {"productNumber", F::Text, fieldOf<Mv, &Mv::productNumber>},
     {"currencyCode", F::Digits, fieldOf<Mv, &Mv::currencyCode>},
@@ -206,7 +206,7 @@ constexpr LoadColumn kMovementColumns[] = {
 
 using Par = ParametersRecord;
 constexpr LoadColumn kParametersColumns[] = {
-    {"companyCode", F::Text, fieldOf<Par, &Par::companyCode>, D::CompanyCode},
+    {"companyCode", F::Code, fieldOf<Par, &Par::companyCode>, D::CompanyCode},
     {"nameSourceFlag", F::Text, byteOf<Par, &Par::nameSourceFlag>, D::Literal, "P"},
 };
 
@@ -327,13 +327,9 @@ bool isDate(std::string_view text) {
   return text == "00000000" || isCalendarDate(text);
 }
 
-// "-1234.5" -> -123450 hundredths.
+// "1234.5" -> 123450 hundredths. An amount has no sign: the entry side says debit or credit.
 std::optional<int64_t> parseAmount(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
+  if (text.starts_with('+')) text.remove_prefix(1);
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view decimals =
@@ -345,7 +341,7 @@ std::optional<int64_t> parseAmount(std::string_view text) {
   int64_t value = static_cast<int64_t>(*digitsValue(whole)) * 100;
   if (!decimals.empty())
     value += static_cast<int64_t>(*digitsValue(decimals)) * (decimals.size() == 1 ? 10 : 1);
-  return negative ? -value : value;
+  return value;
 }
 
 std::optional<int64_t> parseSignedWhole(std::string_view text, std::size_t maxDigits) {
@@ -390,6 +386,13 @@ std::optional<std::string> putTextValue(Bytes field, std::string_view value) {
   return std::nullopt;
 }
 
+// The code a person most likely meant: the digits given with leading zeros, "0001" for "1";
+// the first code of the width for any other value.
+std::string codeExample(std::string_view value, std::size_t width) {
+  std::string code = isDigits(value) && value.size() < width ? std::string(value) : "1";
+  return "\"" + std::string(width - code.size(), '0') + code + "\"";
+}
+
 std::string choiceList(std::string_view choices) {
   std::string out;
   for (std::size_t i = 0; i < choices.size(); ++i)
@@ -429,11 +432,20 @@ std::optional<std::string> putColumnValue(const LoadColumn& column, Bytes field,
       putDigitsExact(field, *digitsValue(value));
       return std::nullopt;
     }
+    case F::Code:
+      if (!isDigits(value) || value.size() != field.size())
+        return shown + " is not a code of " + width + " digits: give it with its leading zeros (" +
+               codeExample(value, field.size()) + ")";
+      putText(field, value);
+      return std::nullopt;
     case F::Date:
       if (!isDate(value)) return shown + " is not a date YYYYMMDD of the calendar (or 00000000)";
       putText(field, value);
       return std::nullopt;
     case F::Amount: {
+      if (value.starts_with('-'))
+        return shown + " is a negative amount: give it without its sign (" +
+               shownValue(value.substr(1)) + "); the entry side says debit or credit";
       const std::optional<int64_t> hundredths = parseAmount(value);
       if (!hundredths)
         return shown +
@@ -509,6 +521,7 @@ void putColumnDefault(Runtime& rt, const CommonArea& ca, const LoadColumn& colum
       fillSpaces(field);
       return;
     case F::Digits:
+    case F::Code:
     case F::Date:
       std::fill(field.begin(), field.end(), '0');
       return;
@@ -542,6 +555,7 @@ std::optional<std::string> columnValue(const LoadColumn& column, ConstBytes fiel
     case F::Positional:
       return toUtf8(withoutTrailingSpaces(asText(field)));
     case F::Digits:
+    case F::Code:
     case F::Date:
       if (!isDigits(asText(field))) return std::nullopt;
       return std::string(asText(field));

@@ -10,8 +10,11 @@
 //   positional  text whose every position is data (one mark a day): spaces are kept, quoted
 //               or not
 //   digits      1 to width digits; leading zeros are added
+//   code        exactly width digits (a company "0001"): a shorter code (a spreadsheet that
+//               dropped its zeros) is refused, since no record would match it
 //   date        YYYYMMDD, a day of the calendar, or 00000000
-//   amount   decimal with a point and at most 2 decimals ("-1234.5"); 13 integer digits at most
+//   amount   decimal with a point and at most 2 decimals ("1234.5"); 13 integer digits at most;
+//            no sign (the entry side says debit or credit)
 //   number   a whole number with an optional sign, 15 digits at most (signed packed field)
 //   counter  a whole number of at most 7 digits (the packed voucher counter)
 //   stamp    at most 8 digits (a packed number of the record stamp)
@@ -34,7 +37,7 @@ namespace mrv {
 
 class Runtime;
 
-enum class ColumnFormat { Text, Positional, Digits, Date, Amount, Number, Counter, Stamp };
+enum class ColumnFormat { Text, Positional, Digits, Code, Date, Amount, Number, Counter, Stamp };
 
 enum class ColumnDefault {
   Blank,        // spaces for text, zeros for the others

@@ -98,7 +98,17 @@ void BalanceUpdateListing::setOfficeText(Runtime& rt, const CommonArea& ca, OwnA
   if (offices_.call(rt, ca, own, rm::kGetEqual, kKey0, kReadOnly) == rm::status::kOk)
     putText(officeText_, asText(office.officeName()));
   else
-    putText(officeText_, kUnknownOffice);
+    unknownOffice(rt);
+}
+
+void BalanceUpdateListing::unknownOffice(Runtime& rt) {
+  putText(officeText_, kUnknownOffice);
+  std::map<std::string, uint64_t, std::less<>>& notices = rt.journal().notices;
+  const auto notice = notices.find(kUnknownOfficeNotice);
+  if (notice != notices.end())
+    ++notice->second;
+  else
+    notices.emplace(kUnknownOfficeNotice, 1);
 }
 
 void BalanceUpdateListing::setProductText(Runtime& rt, const CommonArea& ca, OwnAccessFields& own,

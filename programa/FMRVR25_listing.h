@@ -27,6 +27,9 @@ enum class TotalLine { Account, Office, Company };
 class BalanceUpdateListing {
  public:
   static constexpr std::size_t kWidth = 132;
+  // The run journal's notice of an account group whose office the offices file lacks (its
+  // lines show "OFICINA NO EXISTE").
+  static constexpr std::string_view kUnknownOfficeNotice = "FMRVR25 office not on file";
 
   BalanceUpdateListing();
 
@@ -75,6 +78,8 @@ class BalanceUpdateListing {
   AccessCallArea& offices() { return offices_; }
 
  private:
+  // The office text of an office not on file, and its notice in the run journal.
+  void unknownOffice(Runtime& rt);
   enum class DetailKind { None, Amounts, Annulled };
 
   void printPageHeading(Runtime& rt, CommonArea& ca);

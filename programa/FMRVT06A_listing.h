@@ -41,6 +41,9 @@ enum class VoucherDifference { Foreign, National, KindB };
 class CheckListing {
  public:
   static constexpr std::size_t kWidth = 130;
+  // The lines of its one page heading: the three common heading lines, title, subtitle, rule,
+  // column heads, rule. Every other line of its job is a problem line.
+  static constexpr std::size_t kHeadingLines = 8;
 
   CheckListing();
 

@@ -7,6 +7,7 @@
 #include "COPYS/file_catalog_record.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/character_set.h"
+#include "platform/runtime/suite_path.h"
 
 namespace mrv {
 
@@ -103,6 +104,15 @@ int16_t removeCatalogEntry(rm::RecordManager& store, std::string_view label) {
   const int16_t read = catalog.call(rm::kGetEqual, record, record, 0);
   if (read != rm::status::kOk) return read;
   return catalog.call(rm::kDelete, record, record, 0);
+}
+
+std::optional<std::string> cataloguedPath(rm::RecordManager& store, std::string_view label) {
+  for (std::string& entry : store.dumpRecords(kCatalogPath, 0)) {
+    const FileCatalogRecord record(entry);
+    if (trimRight(asText(record.label())) == label)
+      return std::string(trimRight(asText(record.firstPath())));
+  }
+  return std::nullopt;
 }
 
 }  // namespace mrv

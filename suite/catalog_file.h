@@ -3,6 +3,7 @@
 // label, keyed by the 8-character label (key 0, unique). SQALA02 reads it; the host writes it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,10 @@ int16_t putCatalogEntry(rm::RecordManager& store, const CatalogEntry& entry);
 
 // Deletes the entry of a label; status 4 when there is none.
 int16_t removeCatalogEntry(rm::RecordManager& store, std::string_view label);
+
+// The first path of a label's entry (label without its trailing spaces, in upper case), read
+// by the host itself: no access program runs, so none logs a call or creates a missing file.
+// nullopt when the catalogue has no entry for it.
+std::optional<std::string> cataloguedPath(rm::RecordManager& store, std::string_view label);
 
 }  // namespace mrv

@@ -34,6 +34,12 @@ TEST(HostExitStatus, TheOutcomesOfASession) {
       // A value no program leaves is not read as done.
       {{{"FMRVT03A", normal, '7'}}, 0, kExitNotDone},
       {{{"SQALA02", normal, ' '}}, 0, kExitOk},
+      // Work done with a warning: not 0, and an error or work not done says more.
+      {{{"FMRVT06A", normal, '0', "", {{"problems that did not block"}}}}, 0, kExitWarning},
+      {{{"FMRVT06A", normal, '0', "", {{"problems that did not block"}}}}, 1, kExitRunFailed},
+      {{{"FMRVT199A", normal, '0', "", {{"summarised before", true}}}, {"FMRVT06A", normal, '2'}},
+       0,
+       kExitNotDone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.programs.front().program + " " + c.programs.front().runResult);

@@ -49,7 +49,10 @@ TEST(HostProgramGuide, EveryExampleWorksOnAFreshDemoInstallation) {
     SCOPED_TRACE(exampleCommand(guide));
     const std::string root = (dir.path() / std::to_string(++n)).string();
     ASSERT_EQ(runMrv({"init", root, "--demo", "--demo-dir", demoDirectory().string()}).status, 0);
-    std::vector<std::string> line = {"--data", root, "run", std::string(guide.name)};
+    std::vector<std::string> line = {"--data", root, "run"};
+    if (!guide.exampleSet.empty())
+      line.insert(line.end(), {"--set", std::string(guide.exampleSet)});
+    line.push_back(std::string(guide.name));
     line.insert(line.end(), guide.example.begin(), guide.example.end());
     const MrvOutput run = runMrv(line);
     EXPECT_EQ(run.status, 0) << run.text;

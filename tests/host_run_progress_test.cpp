@@ -63,12 +63,14 @@ TEST(HostRunProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   TempDir dir;
   const std::string root = (dir.path() / "d").string();
   ASSERT_EQ(runMrv({"init", root, "--demo", "--demo-dir", demoDirectory().string()}).status, 0);
-  // Posted without a transaction around it, so each write is committed: a run of some seconds.
+  // Posted without a transaction (TransactionMode "2"), so each write is committed: a run of
+  // some seconds.
   const MrvOutput gen = runMrv({"--data", root, "gen", "--entries", "8000"});
   ASSERT_EQ(gen.status, 0) << gen.text;
 
   const std::optional<std::string> terminal =
-      runOnATerminal({"--data", root, "run", "FMRVR25"}, dir.path() / "summary.txt");
+      runOnATerminal({"--data", root, "run", "--set", "transaction_mode=2", "FMRVT06A"},
+                     dir.path() / "summary.txt");
   if (!terminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string& shown = *terminal;
   EXPECT_NE(shown.find(" records read, "), std::string::npos) << shown;
@@ -76,11 +78,12 @@ TEST(HostRunProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   EXPECT_NE(shown.find(" written ("), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the last progress line is cleared";
   const std::string summary = contentsOf(dir.path() / "summary.txt");
-  EXPECT_NE(summary.find("FMRVR25: return code 0"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("FMRVT06A: return code 0"), std::string::npos) << summary;
   EXPECT_EQ(summary.find("records read"), std::string::npos) << summary;
 
   // Not a terminal: the same run shows no progress at all.
-  const MrvOutput piped = runMrv({"--data", root, "run", "FMRVR25"});
+  const MrvOutput piped =
+      runMrv({"--data", root, "run", "--set", "transaction_mode=2", "FMRVT06A"});
   EXPECT_EQ(piped.status, 0) << piped.text;
   EXPECT_EQ(piped.text.find("records read"), std::string::npos) << piped.text;
 }

@@ -70,7 +70,10 @@ TEST(HostSettings, BadSettingsAreRefusedByName) {
       {"[common_area]\nrun_date = \"20240105\"\ncompanny = \"0001\"\n", "companny"},
       {"[common_area]\nrun_date = \"20241305\"\n", "run_date"},
       {"[common_area]\nrun_date = \"20240105\"\nuser = \"1\"\n", "user takes exactly 8 digits"},
-      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"00001\"\n", "at most 4 characters"},
+      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"00001\"\n",
+       "company takes exactly 4 digits"},
+      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"1\"\n",
+       "company takes exactly 4 digits"},
       {"[common_area]\nrun_date = \"20240105\"\nclient_number = 70000\n", "client_number"},
       {"[common_area]\nrun_date = \"20240105\"\nprocess_title = \"A\\nB\"\n", "process_title"},
       {"[common_area]\n", "run_date"},
@@ -98,10 +101,10 @@ TEST(HostSettings, BadSettingsAreRefusedByName) {
       // Control characters are named as such, wherever they stand.
       {"[common_area]\nrun_date = \"20240105\"\nprocess_title = \"A\\u0000B\"\n",
        "process_title holds a NUL byte (character 2)"},
-      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"\\t\"\n",
-       "company holds a control character (\"\\x09\", character 1)"},
-      {"[common_area]\nrun_date = \"20240105\"\ncompany = \"0✓01\"\n",
-       "company: character 2 (\"✓\", U+2713) is not in the records' character set"},
+      {"[common_area]\nrun_date = \"20240105\"\nsystem_code = \"\\t\"\n",
+       "system_code holds a control character (\"\\x09\", character 1)"},
+      {"[common_area]\nrun_date = \"20240105\"\nsystem_code = \"0✓01\"\n",
+       "system_code: character 2 (\"✓\", U+2713) is not in the records' character set"},
       {"[common_area]\nrun_date = \"20240105\"\nprocess_title = \"" + std::string(5000, 'T') +
            "\"\n",
        "takes at most 100 characters, not 5000: \"TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT...\" "

@@ -54,7 +54,7 @@ TEST_F(LoaderTest, OperationsTakeAmountsDatesAndTheRunsStamp) {
                          "productType,productNumber,voucherOffice,movementDate,voucherType,"
                          "voucherNumber,accountCode,noteNumber,entrySide,conceptText,amount,"
                          "auxiliaryValue\n"
-                         "FI,0001,2,20240229,D,17,110101010001,7,1,APORTACION,-1234.5,-42\n");
+                         "FI,0001,2,20240229,D,17,110101010001,7,1,APORTACION,+1234.5,-42\n");
   ASSERT_EQ(loadCsv(inst.rt(), inst.ca(), "operations", csv), 1u);
   AccessCall read("owuva189", 151, {75, 75, 63, 74, 80});
   read.set(0, std::string(75, '0'));
@@ -65,7 +65,7 @@ TEST_F(LoaderTest, OperationsTakeAmountsDatesAndTheRunsStamp) {
             "20240229"
             "D000017" +
                 padded("110101010001", 30) + "0007" + "1");
-  EXPECT_EQ(readPacked(ConstBytes(op.data() + 110, 8)), -123450);
+  EXPECT_EQ(readPacked(ConstBytes(op.data() + 110, 8)), 123450);
   EXPECT_EQ(readPacked(ConstBytes(op.data() + 118, 8)), -42);
   EXPECT_EQ(op.substr(126, 4), "0007") << "noteNumberCopy follows noteNumber";
   // The stamp of a load: UserCode, StationCode, the time, "1", RunDate.
@@ -120,7 +120,17 @@ TEST_F(LoaderTest, ABadLineStopsTheLoadAndLoadsNothingOfTheFile) {
       {"operations", operations + "1102,2,1.2.3,20250314\n", ":3:", "amount", "not an amount"},
       {"operations", operations + "1102,2,10000000000000.00,20250314\n", ":3:", "amount",
        "13 integer digits"},
-      // Values the module cannot post.
+      // Values the module cannot post: a signed amount, a code without its leading zeros.
+      {"operations", operations + "1102,2,-1000.50,20250314\n", ":3:", "amount",
+       "\"-1000.50\" is a negative amount: give it without its sign (\"1000.50\")"},
+      {"operations",
+       "companyCode," + operations.substr(0, operations.find('\n') + 1) +
+           "1,1101,1,10.00,20250314\n",
+       ":2:", "companyCode",
+       "\"1\" is not a code of 4 digits: give it with its leading zeros (\"0001\")"},
+      {"accounts", "companyCode,accountCode\n00001,1101\n", ":2:", "companyCode",
+       "not a code of 4 digits"},
+      {"accounts", "companyCode,accountCode\nA1,1101\n", ":2:", "companyCode", "(\"0001\")"},
       {"operations", operations + "1102,7,10.00,20250314\n", ":3:", "entrySide",
        "\"7\" is not one of \"1\", \"2\" or \"3\""},
       {"operations", operations + "1102,12,10.00,20250314\n", ":3:", "entrySide", "not one of"},

@@ -85,6 +85,9 @@ struct RunJournal {
   // transaction was aborted (or never ended, which the store takes as an abort), so their jobs
   // are undone.
   void removeTransactionCopies();
+  // What programs met that did not stop them, by a name their header gives, with the number
+  // of times; the host tells the operator.
+  std::map<std::string, uint64_t, std::less<>> notices;
 };
 
 class Runtime {
