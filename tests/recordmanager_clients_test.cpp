@@ -175,13 +175,25 @@ TEST_F(RecordManagerClients, UpdateOrDeleteOfARecordChangedSinceItWasReadAnswers
   EXPECT_EQ(out, record("K001", "bee"));
   EXPECT_EQ(a.client.write(kUpdate, a.block, record("K001", "aye")), 0);
 
-  // A record deleted by the other is a conflict too; so is one deleted and inserted again.
+  // A record deleted by the other is a conflict too; so is one deleted and inserted again
+  // with other bytes.
   ASSERT_EQ(a.get("K002", out), 0);
   ASSERT_EQ(b.get("K002", out), 0);
   ASSERT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
   EXPECT_EQ(a.client.write(kUpdate, a.block, record("K002", "x")), status::kConflict);
-  ASSERT_EQ(b.client.insert(b.block, record("K002", "two")), 0);
+  ASSERT_EQ(b.client.insert(b.block, record("K002", "owt")), 0);
   EXPECT_EQ(a.client.write(kUpdate, a.block, record("K002", "x")), status::kConflict);
+
+  // A write of the same bytes changes nothing the handle read: its update and delete go on.
+  ASSERT_EQ(a.get("K001", out), 0);
+  ASSERT_EQ(b.get("K001", out), 0);
+  ASSERT_EQ(b.client.write(kUpdate, b.block, out), 0);
+  EXPECT_EQ(a.client.write(kUpdate, a.block, record("K001", "again")), 0);
+  ASSERT_EQ(b.get("K001", out), 0);
+  ASSERT_EQ(a.client.write(kUpdate, a.block, out), 0);
+  EXPECT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
+  EXPECT_EQ(a.manager->dumpRecords("F:\\X.DAT", 0),
+            std::vector<std::string>{record("K002", "owt")});
 }
 
 TEST_F(RecordManagerClients, HandleOfARemovedOrRecreatedFileAnswersReopen) {
