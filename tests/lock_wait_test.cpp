@@ -117,7 +117,10 @@ TEST(LockWait, ARemovalWaitsWithinTheBoundToo) {
             "0000002");
   ASSERT_EQ(station.end(), 0);
   EXPECT_TRUE(w.inst.store().fileExists(movements.path));
-  ASSERT_EQ(w.told.size(), 4u);
+  // The record manager waits, a minute a look, until the bound; the removal does not repeat.
+  ASSERT_EQ(w.told.size(), 5u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NE(w.told[i].find("FMRVA02.DAT remove waiting"), std::string::npos) << w.told[i];
   EXPECT_NE(w.told.back().find("FMRVA02.DAT remove over"), std::string::npos) << w.told.back();
   ASSERT_FALSE(w.inst.errors().empty());
   EXPECT_NE(w.inst.errors().back().find("cannot be removed: status 84"), std::string::npos)

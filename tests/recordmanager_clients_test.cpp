@@ -68,7 +68,12 @@ TEST_F(RecordManagerClients, WritesWaitForAnotherClientsTransactionThenAnswerLoc
     int16_t s = 0;
     const double waited = millisecondsOf([&] { s = client->insert(*block, record("B001", "x")); });
     EXPECT_EQ(s, status::kLocked);
-    EXPECT_GE(waited, 150.0);
+    // Another station waits for the lock; a client of the holder's own object cannot see it
+    // come free while it waits, and is answered at once.
+    if (client == &b.client)
+      EXPECT_GE(waited, 150.0);
+    else
+      EXPECT_LT(waited, 100.0);
     EXPECT_EQ(client->begin(), status::kLocked);
     // Reads go on and see only what was committed.
     std::string out, code = "A001";
