@@ -94,9 +94,11 @@ class Connection {
     waitFile_ = file;
     waitOperation_ = operation;
   }
-  // After an operation: a wait it went through is over.
+  // After an operation: a wait it went through is over, and what it was for is forgotten.
   void endWait() {
     if (waiting_) tellWaitOver();
+    waitFile_ = {};
+    waitOperation_ = {};
   }
   // The cached statement, prepared at its first use; null when it cannot be prepared.
   sqlite3_stmt* statement(Sql id);
