@@ -6,7 +6,6 @@
 #include <string>
 
 #include "COPYS/error_display.h"
-#include "COPYS/file_create_table.h"
 #include "COPYS/record_manager_call.h"
 #include "platform/runtime/lock_wait.h"
 #include "platform/runtime/runtime.h"
@@ -32,19 +31,6 @@ void putBinary32(Bytes field, uint32_t value) {
 std::string fourDigits(uint16_t value) {
   std::string text = std::to_string(value);
   return std::string(4 - std::min<std::size_t>(4, text.size()), '0') + text;
-}
-
-// The value of the record's key, from the segments the file-creation table gives the label's
-// file; the whole record when the table has no such key.
-std::string keyValueOf(std::string_view label, int keyNumber, ConstBytes record) {
-  const std::optional<FileCreateEntry> entry = findFileCreateEntry(label);
-  if (!entry || keyNumber < 0 || static_cast<std::size_t>(keyNumber) >= entry->keyCount())
-    return std::string(record.begin(), record.end());
-  std::string key;
-  for (const CreateSegment& segment : entry->key(static_cast<std::size_t>(keyNumber)).segments)
-    if (segment.position >= 1 && segment.position - 1u + segment.length <= record.size())
-      key.append(record.data() + segment.position - 1, segment.length);
-  return key;
 }
 
 // Checks a description once, when its program is made: the flow never indexes past an item.
@@ -85,7 +71,6 @@ AccessProgram::AccessProgram(const AccessProgramDescription& description)
 
   ownLabel_.fill(' ');
   openPath_.fill(' ');
-  reReadArea_.fill(' ');
   cleanTextArea_.fill(' ');
   result_.fill(' ');
   retryCounter_.fill('0');
@@ -170,15 +155,10 @@ void AccessProgram::runFileOperation(Runtime& rt, Call& c) {
         if (retryAfterLocked(rt, c, lockWait)) continue;
         break;
       case rm::status::kConflict:
-        if (c.keyBufferIsRecord && operationWord_ == rm::kUpdate) {
-          // Read the record again by the same key, then repeat the update. The repeat writes
-          // over what another station changed since this one read the record: it is told.
-          reportRepeatedUpdate(rt, c);
-          (void)callRecordManager(rt, c.ca, rm::kGetEqual, positionBlock_, reReadArea_, dataLength_,
-                                  c.record, keyNumberWord_);
-          statusWord_ = 0;
-          continue;
-        }
+        // Another station changed or removed the record since this handle read it: the
+        // update is not made (repeating it would write over that change) and the caller is
+        // told, as through a key area. The handle stays on the record as it was read, so a
+        // further update answers 80 too until the caller reads the record again.
         break;
       case rm::status::kOk:
       case rm::status::kFileNotOpen:
@@ -310,16 +290,6 @@ void AccessProgram::cleanTextField(Runtime& rt, Call& c) {
 
 void AccessProgram::report(Runtime& rt, Call& c, int16_t operation, int16_t status) {
   reportRecordManagerError(rt, c.ca, asText(ownLabel_), operation, status, true);
-}
-
-void AccessProgram::reportRepeatedUpdate(Runtime& rt, Call& c) {
-  const std::string station = printableText(c.ca.stationCode());
-  displayError(rt, "error in " + rt.callChain() + ": file \"" + printableText(ownLabel_) +
-                       "\" update status 80: the record of key \"" +
-                       printableText(keyValueOf(asText(ownLabel_), keyNumberWord_, c.record)) +
-                       "\" was changed by another station since station " + station +
-                       " read it; it is read again and the update of station " + station +
-                       " repeated over that change");
 }
 
 void AccessProgram::refuse(Runtime& rt, Call& c, int16_t operation, int16_t status) {

@@ -37,9 +37,9 @@
 //
 // Status 84 (locked) is repeated at once (FMRVA09-style members also up to AccessRetryLimit
 // times) while the whole wait of the call stays within the installation's bound (LockWait);
-// past it, 84 is reported and goes to the caller. Status 80 on an update through the record as
-// key buffer re-reads the record and repeats the update, which writes over the other station's
-// change: every such repeat is reported with the file, the key and the station.
+// past it, 84 is reported and goes to the caller. Status 80 (another station changed the record
+// since this one read it) is never repeated over that change: it is reported and goes to the
+// caller, through the record as through a key area.
 //
 // No module libraries are loaded before a create: every routine is registered with the runtime
 // before the first call, as for the catalogue lookup.
@@ -161,7 +161,6 @@ class AccessProgram : public Program {
   void refuse(Runtime& rt, Call& c, int16_t operation, int16_t status);
   bool shouldCreate(const Call& c) const;
   bool retryAfterLocked(Runtime& rt, Call& c, LockWait& lockWait);
-  void reportRepeatedUpdate(Runtime& rt, Call& c);
 
   const AccessProgramDescription& description_;
   std::vector<ParamSpec> signature_;
@@ -178,7 +177,6 @@ class AccessProgram : public Program {
   int16_t statusWord_ = 0;
   int16_t operationWord_ = 0;
   int16_t keyNumberWord_ = 0;
-  std::array<char, 4096> reReadArea_;
   std::array<char, 4096> cleanTextArea_;
   std::array<char, 4> cleanTextLength_{};
   std::array<char, 2> result_;

@@ -109,8 +109,9 @@ constexpr FileSetting kFileSettings[] = {
        settings.synchronousFull = flag->get();
      }},
     {"store", "lock_wait_minutes",
-     "How long, in minutes, one call of a program waits for the store while another\n"
-     "station holds it (a posting, for example) before it reports it locked (status 84).",
+     "How long, in minutes, one call of a program (a transaction begin, a write, a file\n"
+     "create or removal, a load) waits for the store while another station holds it (a\n"
+     "posting, for example) before it reports it locked (status 84); 0 reports it at once.",
      ValueKind::kWholeNumber, false,
      [](std::string_view) { return std::to_string(kDefaultLockWaitMinutes); },
      [](std::string_view name, const toml::node& value, InstallationSettings& settings) {

@@ -9,6 +9,7 @@
 #include "COPYS/access_program.h"
 #include "platform/runtime/suite_path.h"
 #include "tests/access_support.h"
+#include "tests/recordmanager_support.h"
 
 namespace mrv::testing {
 namespace {
@@ -115,28 +116,61 @@ TEST(AccessStatus, VoucherAccountTotalsRepeat84UpToAccessRetryLimit) {
   }
 }
 
-// The repeat writes over another station's change: it is done, and told with the file, the
-// key and the station.
-TEST(AccessStatus, Conflict80OnAnUpdateThroughTheRecordReadsAgainRepeatsAndReports) {
+// A station reads a record, another station changes it, and the first then updates it from its
+// copy: the update is refused with 80 and reported once, the other station's change stays, and
+// so does every further update until the record is read again. An update of a record whose
+// bytes the other station left as they were goes through.
+TEST(AccessStatus, AnUpdateNeverWritesOverAnotherStationsChange) {
   TestInstallation inst;
   const Member& m = member("FMRVA03");
   ASSERT_EQ(access(inst, m, {"00002", recordOf(m, "0001")}).status(), "0000000");
   ASSERT_EQ(access(inst, m, {"00005", recordOf(m, "0001")}).status(), "0000000");
+  auto other =
+      rm::RecordManager::open(inst.dataRoot() / "records.sqlite", rm::StoreOpening::kExisting);
+  rm::testing::Client station(*other, "OTHER-STATION");
+  rm::testing::Block block{};
+  ASSERT_EQ(station.open(block, m.path), 0);
+  std::string key = recordOf(m, "0001"), read;
+  ASSERT_EQ(station.read(rm::kGetEqual, block, key, read, 0, m.recordLength), 0);
+  // The other station writes the bytes it read: nothing changed for this one.
+  ASSERT_EQ(station.write(rm::kUpdate, block, read), 0);
+  std::string mine = recordOf(m, "0001");
+  mine.replace(100, 4, "mine");  // outside the key part
+  ASSERT_EQ(access(inst, m, {"00003", mine}).status(), "0000000");
+  EXPECT_TRUE(inst.errors().empty());
+
+  ASSERT_EQ(access(inst, m, {"00005", recordOf(m, "0001")}).status(), "0000000");
+  std::string theirs = mine;
+  theirs.replace(100, 6, "theirs");
+  ASSERT_EQ(station.read(rm::kGetEqual, block, key, read, 0, m.recordLength), 0);
+  ASSERT_EQ(station.write(rm::kUpdate, block, theirs), 0);
+  std::string stale = mine;
+  stale.replace(110, 5, "stale");
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_EQ(access(inst, m, {"00003", stale}).status(), "0000080") << attempt;
+  EXPECT_EQ(inst.store().dumpRecords(m.path, 0).at(0), theirs);
+  ASSERT_EQ(inst.errorReports().size(), 2u);
+  EXPECT_EQ(inst.errorReports()[0].label, "FMRVA03 ");
+  EXPECT_EQ(inst.errorReports()[0].operation, rm::kUpdate);
+  EXPECT_EQ(inst.errorReports()[0].status, rm::status::kConflict);
+  // Read again, the update is made over the other station's change knowingly.
+  ASSERT_EQ(access(inst, m, {"00005", recordOf(m, "0001")}).status(), "0000000");
+  EXPECT_EQ(access(inst, m, {"00003", stale}).status(), "0000000");
+  EXPECT_EQ(inst.store().dumpRecords(m.path, 0).at(0), stale);
+}
+
+// An 80 from the record manager is never answered by a repeat: one update, no re-read.
+TEST(AccessStatus, Conflict80ThroughTheRecordIsReportedWithoutARepeat) {
+  TestInstallation inst;
+  const Member& m = member("FMRVA03");
+  ASSERT_EQ(access(inst, m, {"00002", recordOf(m, "0001")}).status(), "0000000");
   Script script = scriptFor(m);
-  script.answers[rm::kUpdate] = {rm::status::kConflict};
+  script.always[rm::kUpdate] = rm::status::kConflict;
   script.install(inst);
-  std::string updated = recordOf(m, "0001");
-  updated.replace(100, 10, "uuuuuuuuuu");  // outside the key part
-  EXPECT_EQ(access(inst, m, {"00003", updated}).status(), "0000000");
-  EXPECT_EQ(script.seen[rm::kGetEqual], 1) << "the re-read";
-  EXPECT_EQ(script.seen[rm::kUpdate], 2);
-  EXPECT_EQ(inst.store().dumpRecords(m.path, 0).at(0), updated);
-  ASSERT_EQ(inst.errors().size(), 1u);
-  const std::string& line = inst.errors()[0];
-  EXPECT_NE(line.find("file \"FMRVA03 \" update status 80"), std::string::npos) << line;
-  EXPECT_NE(line.find("key \"" + updated.substr(0, 53) + "\""), std::string::npos) << line;
-  EXPECT_NE(line.find("station " + std::string(asText(inst.ca().stationCode()))), std::string::npos)
-      << line;
+  EXPECT_EQ(access(inst, m, {"00003", recordOf(m, "0001")}).status(), "0000080");
+  EXPECT_EQ(script.seen[rm::kUpdate], 1);
+  EXPECT_EQ(script.seen[rm::kGetEqual], 0);
+  expectOneReport(inst, "FMRVA03 ", 3, 80);
 }
 
 TEST(AccessStatus, Conflict80ThroughAKeyAreaIsReported) {

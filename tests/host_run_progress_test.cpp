@@ -111,7 +111,7 @@ TEST(HostRunProgress, AWaitForTheStoreIsShownOnATerminal) {
   sqlite3_close(db);
   if (!terminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
   EXPECT_NE(terminal->find("FMRVA38 waits for the record store, held by another station: file "
-                           "\"FMRVA38 \" insert ("),
+                           "\"C:\\MRV\\DATOS\\FMRVA38.DAT\" insert ("),
             std::string::npos)
       << *terminal;
   const std::string summary = contentsOf(dir.path() / "summary.txt");

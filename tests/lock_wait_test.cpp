@@ -117,11 +117,44 @@ TEST(LockWait, ARemovalWaitsWithinTheBoundToo) {
             "0000002");
   ASSERT_EQ(station.end(), 0);
   EXPECT_TRUE(w.inst.store().fileExists(movements.path));
-  ASSERT_EQ(w.told.size(), 4u);
+  // The record manager waits, a minute a look, until the bound; the removal does not repeat.
+  ASSERT_EQ(w.told.size(), 5u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NE(w.told[i].find("FMRVA02.DAT remove waiting"), std::string::npos) << w.told[i];
   EXPECT_NE(w.told.back().find("FMRVA02.DAT remove over"), std::string::npos) << w.told.back();
   ASSERT_FALSE(w.inst.errors().empty());
   EXPECT_NE(w.inst.errors().back().find("cannot be removed: status 84"), std::string::npos)
       << w.inst.errors().back();
+}
+
+// The store held through the whole bound while FMRVA09 inserts: the record manager waits the
+// bound once, and the member's repetitions with a fresh open (AccessRetryLimit) count from the
+// same start, so none of them waits again.
+TEST(LockWait, TheRepetitionsOfOneCallShareTheRecordManagersWait) {
+  WaitingInstallation w;
+  const Member& totals = member("FMRVA09");
+  ASSERT_EQ(access(w.inst, totals, {"00002", recordOf(totals, "0001")}).status(), "0000000");
+  putText(w.inst.ca().accessRetryLimit(), "9999");
+  auto other =
+      rm::RecordManager::open(w.inst.dataRoot() / "records.sqlite", rm::StoreOpening::kExisting);
+  rm::testing::Client station(*other, "OTHER-STATION");
+  ASSERT_EQ(station.begin(), 0);
+  int inserts = 0;
+  w.inst.store().setFaultHook([&inserts](int16_t op, std::string_view) {
+    inserts += op == rm::kInsert;
+    return std::optional<int16_t>();
+  });
+  EXPECT_EQ(access(w.inst, totals, {"00002", recordOf(totals, "0002")}).status(), "0000084");
+  w.inst.store().setFaultHook(nullptr);
+  ASSERT_EQ(station.end(), 0);
+  EXPECT_EQ(inserts, 1) << "no repetition after the bound";
+  std::size_t waiting = 0;
+  for (const std::string& line : w.told) waiting += line.find(" waiting") != std::string::npos;
+  EXPECT_EQ(waiting, 3u) << "one bound of three minutes, a minute a look";
+  ASSERT_FALSE(w.told.empty());
+  EXPECT_NE(w.told.back().find(" over"), std::string::npos) << w.told.back();
+  ASSERT_EQ(w.inst.errorReports().size(), 1u);
+  EXPECT_EQ(w.inst.errorReports()[0].status, rm::status::kLocked);
 }
 
 // A store that comes free within the bound: the call goes through, nothing is reported, and

@@ -1,7 +1,7 @@
 // Two stations on one data root while a day is posted: a second posting of the day started at
 // any moment of the first posts nothing; a reader sees the store as it was before the posting
 // or as the posting left it, never in between; an update of a balance the posting changed is
-// repeated over it and reported.
+// refused and reported, and the posting's change stays.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -132,20 +132,21 @@ TEST(PostingStations, AReaderDuringAPostingSeesTheLastCommittedState) {
 
 // A station reads a balance, the posting changes it, and the station then updates it from its
 // stale copy: the update waits while the posting holds the store, meets the posting's change
-// (80), reads the balance again and repeats over it, as the access programs do; the repeat is
-// reported with the file, the key and the station.
-TEST(PostingStations, AnUpdateDuringAPostingIsReported) {
+// and is refused (80, reported once); the balance keeps what the posting wrote.
+TEST(PostingStations, AnUpdateDuringAPostingIsRefusedAndThePostingKept) {
   const fs::path& day = preparedPostingDay(kMovements);
   TempDir dir;
   const PostedDay posted = postOnce(day, dir.path());
   std::string balance;  // a balance on file before the posting and changed by it
+  std::vector<std::string> postedBalances;
   {
     auto before = rm::RecordManager::open(day / "records.sqlite", rm::StoreOpening::kExisting);
     auto after =
         rm::RecordManager::open(posted.posted / "records.sqlite", rm::StoreOpening::kExisting);
-    const std::vector<std::string> changed = after->dumpRecords(kBalanceFile, 0);
+    postedBalances = after->dumpRecords(kBalanceFile, 0);
     for (const std::string& record : before->dumpRecords(kBalanceFile, 0))
-      if (std::find(changed.begin(), changed.end(), record) == changed.end()) balance = record;
+      if (std::find(postedBalances.begin(), postedBalances.end(), record) == postedBalances.end())
+        balance = record;
   }
   ASSERT_FALSE(balance.empty());
 
@@ -174,16 +175,17 @@ TEST(PostingStations, AnUpdateDuringAPostingIsReported) {
   sqlite3_close(db);
   ASSERT_TRUE(held) << "the posting ended before it was seen holding the store";
 
-  EXPECT_EQ(balances.call(rt, ca, own, rm::kUpdate, 0, rm::kOpenNormal), 0);
+  EXPECT_EQ(balances.call(rt, ca, own, rm::kUpdate, 0, rm::kOpenNormal), rm::status::kConflict);
   EXPECT_EQ(waitMrv(posting), 0) << contentsOf(root / "run.txt");
   const auto& errors = rt.journal().errors;
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("file \"FMRVA03 \" update status 80"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("key \"" + printableText(ConstBytes(balance.data(), 53)) + "\""),
-            std::string::npos)
-      << errors[0];
-  EXPECT_NE(errors[0].find("station " + std::string(asText(ca.stationCode()))), std::string::npos)
-      << errors[0];
+  const std::optional<ErrorReport> report = parseErrorReport(errors[0]);
+  ASSERT_TRUE(report) << errors[0];
+  EXPECT_EQ(report->label, "FMRVA03 ");
+  EXPECT_EQ(report->operation, rm::kUpdate);
+  EXPECT_EQ(report->status, rm::status::kConflict);
+  EXPECT_EQ(station.store().dumpRecords(kBalanceFile, 0), postedBalances);
+  EXPECT_EQ(canonicalDump(root, DumpScope::kPostingFiles), posted.states.once);
 }
 
 }  // namespace

@@ -68,7 +68,12 @@ TEST_F(RecordManagerClients, WritesWaitForAnotherClientsTransactionThenAnswerLoc
     int16_t s = 0;
     const double waited = millisecondsOf([&] { s = client->insert(*block, record("B001", "x")); });
     EXPECT_EQ(s, status::kLocked);
-    EXPECT_GE(waited, 150.0);
+    // Another station waits for the lock; a client of the holder's own object cannot see it
+    // come free while it waits, and is answered at once.
+    if (client == &b.client)
+      EXPECT_GE(waited, 150.0);
+    else
+      EXPECT_LT(waited, 100.0);
     EXPECT_EQ(client->begin(), status::kLocked);
     // Reads go on and see only what was committed.
     std::string out, code = "A001";
@@ -175,13 +180,25 @@ TEST_F(RecordManagerClients, UpdateOrDeleteOfARecordChangedSinceItWasReadAnswers
   EXPECT_EQ(out, record("K001", "bee"));
   EXPECT_EQ(a.client.write(kUpdate, a.block, record("K001", "aye")), 0);
 
-  // A record deleted by the other is a conflict too; so is one deleted and inserted again.
+  // A record deleted by the other is a conflict too; so is one deleted and inserted again
+  // with other bytes.
   ASSERT_EQ(a.get("K002", out), 0);
   ASSERT_EQ(b.get("K002", out), 0);
   ASSERT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
   EXPECT_EQ(a.client.write(kUpdate, a.block, record("K002", "x")), status::kConflict);
-  ASSERT_EQ(b.client.insert(b.block, record("K002", "two")), 0);
+  ASSERT_EQ(b.client.insert(b.block, record("K002", "owt")), 0);
   EXPECT_EQ(a.client.write(kUpdate, a.block, record("K002", "x")), status::kConflict);
+
+  // A write of the same bytes changes nothing the handle read: its update and delete go on.
+  ASSERT_EQ(a.get("K001", out), 0);
+  ASSERT_EQ(b.get("K001", out), 0);
+  ASSERT_EQ(b.client.write(kUpdate, b.block, out), 0);
+  EXPECT_EQ(a.client.write(kUpdate, a.block, record("K001", "again")), 0);
+  ASSERT_EQ(b.get("K001", out), 0);
+  ASSERT_EQ(a.client.write(kUpdate, a.block, out), 0);
+  EXPECT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
+  EXPECT_EQ(a.manager->dumpRecords("F:\\X.DAT", 0),
+            std::vector<std::string>{record("K002", "owt")});
 }
 
 TEST_F(RecordManagerClients, HandleOfARemovedOrRecreatedFileAnswersReopen) {

@@ -67,6 +67,7 @@ struct ModelHandle {
   int64_t sequence = 0;
   int64_t id = 0;
   int64_t version = 0;
+  std::string bytes;  // the record as the handle read or wrote it
 };
 
 struct Entry {
@@ -120,7 +121,7 @@ class Model {
 
   void placeOn(ModelHandle& h, int k, int64_t id) {
     const ModelRecord& r = state.records.at(id);
-    h = {ModelHandle::kOnRecord, k, keyOf(r.bytes, k), r.sequences[k], id, r.version};
+    h = {ModelHandle::kOnRecord, k, keyOf(r.bytes, k), r.sequences[k], id, r.version, r.bytes};
   }
 
   int16_t insert(ModelHandle& h, const std::string& record, int k) {
@@ -138,7 +139,10 @@ class Model {
   int16_t current(const ModelHandle& h) const {
     if (h.place != ModelHandle::kOnRecord) return status::kInvalidPositioning;
     auto it = state.records.find(h.id);
-    if (it == state.records.end() || it->second.version != h.version) return status::kConflict;
+    // Another write counts only when it changed the bytes the handle read.
+    if (it == state.records.end() ||
+        (it->second.version != h.version && it->second.bytes != h.bytes))
+      return status::kConflict;
     return status::kOk;
   }
 

@@ -80,7 +80,8 @@ struct Handle {
         keyChanged(schema.keys.size()),
         sequenceBytes(schema.keys.size() * 8),
         oldRecord(schema.recordLength),
-        oldSequenceBytes(schema.keys.size() * 8) {
+        oldSequenceBytes(schema.keys.size() * 8),
+        recordAsRead(readOnly ? 0 : schema.recordLength) {
     currency.key.resize(schema.maxKeyLength);
     const std::size_t ahead =
         std::clamp<std::size_t>(kReadAheadBytes / schema.recordLength, 1, kReadAheadRecords);
@@ -115,6 +116,10 @@ struct Handle {
   std::vector<char> oldRecord;
   std::vector<char> oldSequenceBytes;
   std::vector<RowChange> changeSteps;
+  // The current record's bytes as this handle last read or wrote them (not kept by a
+  // read-only handle): an update or delete goes through when the stored record still holds
+  // them, even if its version moved (another station wrote the same bytes).
+  std::vector<char> recordAsRead;
 };
 
 }  // namespace mrv::rm

@@ -86,6 +86,12 @@ std::vector<std::string> RecordManager::dumpRecords(std::string_view path, int k
   impl_->commitWriteGroups();
   return impl_->dumpRecords(path, keyNumber);
 }
+void RecordManager::setLockWaitPolicy(LockWaitPolicy* policy) {
+  impl_->setLockWaitPolicy(policy);
+}
+LockWaitPolicy* RecordManager::lockWaitPolicy() const {
+  return impl_->lockWaitPolicy();
+}
 void RecordManager::setFaultHook(FaultHook hook) {
   impl_->setFaultHook(std::move(hook));
 }
@@ -104,7 +110,23 @@ RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
       service_(std::move(first)),
       handles_(objectId, secret),
       groups_(options_),
-      versions_(versionSeed) {}
+      versions_(versionSeed) {
+  lockWaits_.fallbackBound = std::chrono::milliseconds(options_.lockWaitMilliseconds);
+  lockWaits_.heldByAnother = heldByAnother;
+  lockWaits_.owner = this;
+  watched(service_.get());
+}
+
+bool RecordManager::Impl::heldByAnother(const void* impl, const Connection& waiting) {
+  const Impl& self = *static_cast<const Impl*>(impl);
+  const auto holds = [&](const Connection* c) {
+    return c && c != &waiting && (c->clientTransaction || c->groupOpen);
+  };
+  if (holds(self.service_.get())) return true;
+  for (const auto& [key, connection] : self.clients_)
+    if (holds(connection.get())) return true;
+  return false;
+}
 
 RecordManager::Impl::~Impl() {
   groups_.commitAll();
@@ -124,6 +146,7 @@ Connection* RecordManager::Impl::client(std::string_view tag, uint16_t number) {
       clients_.erase(key);
       return nullptr;
     }
+    watched(connection.get());
   }
   lastTag_.assign(tag);
   lastNumber_ = number;
@@ -175,13 +198,16 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   // A create writes, a transaction operation ends what came before: both after every group.
   if (base != kOpen) groups_.commitAll();
   DisarmWriteFault disarm{*connection};
+  EndWait endWait{*connection};
   int16_t result;
   if (base == kOpen) {
     result = open(position, key, keyNumber, *connection);
   } else if (base == kCreate) {
+    connection->waitingFor(name, "create");
     armWriteFault(*connection, "create", name);
     result = create(data, dataLength, key, keyNumber, *connection);
   } else {
+    connection->waitingFor({}, "begin transaction");
     if (base == kEndTransaction && connection->clientTransaction)
       armWriteFault(*connection, "end", "");
     result = transaction(base, *connection);
@@ -284,7 +310,11 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
   if (connection->clientTransactionLost) return status::kTransactionLost;
   const bool writes = operation == kInsert || operation == kUpdate || operation == kDelete;
   const bool grouped = writes && handle.accelerated && !connection->clientTransaction;
+  EndWait endWait{*connection};
   if (writes) {
+    connection->waitingFor(handle.fileName, operation == kInsert   ? "insert"
+                                            : operation == kUpdate ? "update"
+                                                                   : "delete");
     if (handle.groupFailure != status::kOk) return std::exchange(handle.groupFailure, status::kOk);
     if (!grouped) {
       groups_.commitAll();

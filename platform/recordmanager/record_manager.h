@@ -26,10 +26,14 @@
 //
 // Clients and concurrency. A client is (client tag without trailing spaces, client number);
 // each has its own SQLite connection, and its transaction (19, 20, 21) covers every file of
-// the store. SQLite has one writer at a time: a write, or a transaction begin (taken as
-// BEGIN IMMEDIATE), that cannot get the store within Options::lockWaitMilliseconds answers
-// 84, so a long transaction makes other clients' writes wait. An update or delete of a record
-// that changed (or vanished) since this handle read it answers 80. A handle whose file was
+// the store. SQLite has one writer at a time: a write, a create or removal, or a transaction
+// begin (taken as BEGIN IMMEDIATE) waits for the store, trying every millisecond, and answers
+// 84 when it stays held past the bound of the lock wait policy (Options::lockWaitMilliseconds
+// without one), so a long transaction makes other clients' writes wait; one held by another
+// client of the same object answers 84 at once (it cannot come free while this one waits).
+// An update or delete of a record whose bytes changed (or that vanished) since this handle
+// read or wrote it answers 80; a write of the same bytes by another station (a version that
+// moved, bytes that did not) is no conflict. A handle whose file was
 // removed or re-created since it was opened answers 3006. Reads see committed data only, plus
 // the client's own transaction and its open group of accelerated writes (below); no call
 // leaves a statement or read snapshot open, only a group's transaction stays open between
@@ -87,6 +91,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/recordmanager/store_lock_wait.h"
 
 namespace mrv::rm {
 
@@ -212,8 +218,8 @@ constexpr int16_t kReopen = 3006;
 std::string_view statusText(int16_t status);
 
 struct Options {
-  bool synchronousFull = false;  // SQLite synchronous FULL instead of NORMAL
-  int lockWaitMilliseconds = 200;
+  bool synchronousFull = false;    // SQLite synchronous FULL instead of NORMAL
+  int lockWaitMilliseconds = 200;  // the bound of a wait without a lock wait policy
   // Page cache of each client's connection (and 8 MB for the one that reads, inside the
   // client's transaction, the files the transaction has not changed).
   int cacheKilobytes = 32768;
@@ -287,6 +293,12 @@ class RecordManager {
   std::vector<FileInfo> listFiles();
   // Every record of a file in the order of a key (empty when file or key is unknown).
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
+
+  // The bound, clock and watcher of every wait for the store's write lock (store_lock_wait.h);
+  // none (the default): Options::lockWaitMilliseconds, unwatched. The policy must outlive its
+  // use here.
+  void setLockWaitPolicy(LockWaitPolicy* policy);
+  LockWaitPolicy* lockWaitPolicy() const;
 
   // Tests: answer an operation with a status instead of running it, when the hook says so.
   // The hook sees the operation without modifiers and the file's store name (empty for the

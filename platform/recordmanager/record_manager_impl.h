@@ -37,10 +37,18 @@ class RecordManager::Impl {
   void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook_ = std::move(hook); }
   uint64_t writeFaultsInjected() const;
   void commitWriteGroups() { groups_.commitAll(); }
+  void setLockWaitPolicy(LockWaitPolicy* policy) { lockWaits_.policy = policy; }
+  LockWaitPolicy* lockWaitPolicy() const { return lockWaits_.policy; }
 
  private:
   // The client's connection, opened at its first call; null when it cannot be opened.
   Connection* client(std::string_view tag, uint16_t number);
+  // Gives a connection of this object the object's lock waits.
+  Connection* watched(Connection* connection) {
+    if (connection) connection->useLockWaits(&lockWaits_);
+    return connection;
+  }
+  static bool heldByAnother(const void* impl, const Connection& waiting);
   // The connection of the services (see record_manager.h); null with the status that refuses
   // them when they cannot run.
   Connection* serviceConnection(int16_t& refusal);
@@ -67,12 +75,19 @@ class RecordManager::Impl {
   uint16_t lastNumber_ = 0;
   Connection* lastClient_ = nullptr;
   std::unique_ptr<Connection> service_;
+  LockWaitSettings lockWaits_;
   HandleTable handles_;
   WriteGroups groups_;
   // Record versions: random, so no two writes share one (see record_operations.h).
   std::mt19937_64 versions_;
   FaultHook faultHook_;
   WriteFaultHook writeFaultHook_;
+};
+
+// Tells the watcher that a wait of the operation is over.
+struct EndWait {
+  Connection& connection;
+  ~EndWait() { connection.endWait(); }
 };
 
 // Disarms a write fault that the write did not reach.

@@ -88,21 +88,23 @@ int16_t checkUnique(Connection& connection, const Handle& handle, int keyNumber,
 }
 
 // Reads the handle's current record as stored into oldRecord, oldKeys, oldSequences and
-// oldSequenceBytes, after checking
-// that it is the version the handle read: 80 when it changed or vanished, 3006 when the file
-// is gone.
+// oldSequenceBytes, after checking that it is the record the handle read: 80 when its bytes
+// changed or it vanished, 3006 when the file is gone.
 int16_t loadCurrentRecord(Connection& connection, Handle& handle) {
   Query query(connection, Sql::kSelectRecord);
   query.bind(1, handle.currency.recordId).bind(2, handle.fileId);
   const int rc = query.step();
   if (rc == SQLITE_DONE) return unlessFileGone(connection, handle, status::kConflict);
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
-  if (query.integer(0) != handle.currency.version) return status::kConflict;
   const std::span<const char> stored = query.blob(2);
   const std::span<const char> sequences = query.blob(1);
   if (stored.size() != handle.schema.recordLength ||
       !decodeSequences(sequences, handle.oldSequences))
     return status::kIoError;
+  // Another station's write counts only when it changed the bytes this handle read.
+  if (query.integer(0) != handle.currency.version &&
+      std::memcmp(stored.data(), handle.recordAsRead.data(), stored.size()) != 0)
+    return status::kConflict;
   std::memcpy(handle.oldRecord.data(), stored.data(), stored.size());
   std::memcpy(handle.oldSequenceBytes.data(), sequences.data(), sequences.size());
   buildAllKeys(handle.schema, stored.data(), handle.oldKeys.data());
@@ -118,6 +120,8 @@ void placeOn(Handle& handle, int keyNumber, std::span<const char> keyValue, int6
   currency.sequence = sequence;
   currency.recordId = recordId;
   currency.version = version;
+  if (!handle.readOnly)
+    std::memcpy(handle.recordAsRead.data(), handle.record.data(), handle.recordAsRead.size());
 }
 
 // The checks every write of a record shares; copies the record into the handle.
@@ -166,6 +170,7 @@ void deliverRecord(Handle& handle, int keyNumber, std::span<const char> record, 
   currency.sequence = sequence;
   currency.recordId = recordId;
   currency.version = version;
+  if (!handle.readOnly) std::memcpy(handle.recordAsRead.data(), record.data(), record.size());
   std::memcpy(buffers.key.data(), currency.key.data(), key.length);
   std::memmove(buffers.data.data(), record.data(), record.size());
   buffers.dataLength = handle.schema.recordLength;

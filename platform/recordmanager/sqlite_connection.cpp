@@ -80,15 +80,6 @@ static_assert(std::size(kSqlTexts) == static_cast<std::size_t>(Sql::kCount));
 #undef RM_FORWARD
 #undef RM_BACKWARD
 
-// Waits for a locked store by trying again every millisecond, up to the lock wait: a holder
-// that lets the store go only for a moment (between two groups of accelerated writes) still
-// lets a waiting writer in.
-int retryEveryMillisecond(void* lockWaitMilliseconds, int triesSoFar) {
-  if (triesSoFar >= *static_cast<const int*>(lockWaitMilliseconds)) return 0;
-  sqlite3_sleep(1);
-  return 1;
-}
-
 }  // namespace
 
 std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
@@ -102,8 +93,8 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
     return nullptr;
   }
   std::unique_ptr<Connection> connection(new Connection(db, path, options));
-  connection->lockWaitMilliseconds_ = options.lockWaitMilliseconds;
-  sqlite3_busy_handler(db, retryEveryMillisecond, &connection->lockWaitMilliseconds_);
+  connection->ownLockWaits_.fallbackBound = std::chrono::milliseconds(options.lockWaitMilliseconds);
+  connection->useLockWaits(nullptr);
   // The page size applies only while the store file is still empty. temp_store MEMORY: the
   // page copies of each write's savepoint are kept in small pieces of memory, not in a
   // sub-journal's 64 KiB buffer taken and given back at every write.
@@ -117,6 +108,46 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path,
     return nullptr;
   }
   return connection;
+}
+
+void Connection::useLockWaits(const LockWaitSettings* settings) {
+  lockWaits_ = settings ? settings : &ownLockWaits_;
+  sqlite3_busy_handler(db_, tryAgain, this);
+  if (reader_) reader_->useLockWaits(settings);
+}
+
+int Connection::tryAgain(void* connection, int triesSoFar) {
+  return static_cast<Connection*>(connection)->waitOnce(triesSoFar) ? 1 : 0;
+}
+
+// Trying again every millisecond lets a waiting writer in when a holder leaves the store free
+// only for a moment (between two groups of accelerated writes).
+bool Connection::waitOnce(int triesSoFar) {
+  const LockWaitSettings& settings = *lockWaits_;
+  LockWaitPolicy* policy = settings.policy;
+  const LockWaitPolicy::Clock::time_point now =
+      policy ? policy->now() : LockWaitPolicy::Clock::now();
+  if (triesSoFar == 0 || !waiting_) {
+    waiting_ = true;
+    waitBegan_ = policy ? policy->waitBegan(now) : now;
+  }
+  waited_ = now - waitBegan_;
+  const LockWaitPolicy::Clock::duration bound =
+      policy ? policy->bound() : LockWaitPolicy::Clock::duration(settings.fallbackBound);
+  if (waited_ >= bound ||
+      (settings.heldByAnother && settings.heldByAnother(settings.owner, *this))) {
+    tellWaitOver();
+    return false;
+  }
+  if (policy) policy->tell({waitFile_, waitOperation_, waited_, false});
+  sqlite3_sleep(1);
+  return true;
+}
+
+void Connection::tellWaitOver() {
+  waiting_ = false;
+  if (LockWaitPolicy* policy = lockWaits_->policy)
+    policy->tell({waitFile_, waitOperation_, waited_, true});
 }
 
 uint64_t Connection::fileChanges(int64_t fileId) const {
@@ -161,6 +192,7 @@ Connection& Connection::readerFor(int64_t fileId) {
     reader_ = open(path_, readerOptions, error);
     readerFailed_ = !reader_;
     if (!reader_) return *this;
+    if (lockWaits_ != &ownLockWaits_) reader_->useLockWaits(lockWaits_);
   }
   return *reader_;
 }

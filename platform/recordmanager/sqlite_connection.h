@@ -15,10 +15,22 @@
 #include <unordered_map>
 
 #include "platform/recordmanager/record_manager.h"
+#include "platform/recordmanager/store_lock_wait.h"
 
 namespace mrv::rm {
 
 class RecordChanges;
+class Connection;
+
+// What the waits for the store's write lock of one record manager object share.
+struct LockWaitSettings {
+  LockWaitPolicy* policy = nullptr;  // none: the fallback bound, no watcher
+  std::chrono::milliseconds fallbackBound{200};
+  // Whether another connection of the same object holds the store: it cannot let go while
+  // this one waits (one thread calls the object), so the wait ends at once.
+  bool (*heldByAnother)(const void* owner, const Connection& waiting) = nullptr;
+  const void* owner = nullptr;
+};
 
 // Every statement the record manager runs; the texts are in sqlite_connection.cpp.
 enum class Sql : int {
@@ -73,6 +85,21 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   sqlite3* db() const { return db_; }
+
+  // The waits for the store's write lock (store_lock_wait.h) follow these settings; until
+  // they are given, a wait ends after Options::lockWaitMilliseconds.
+  void useLockWaits(const LockWaitSettings* settings);
+  // What the next wait is for (the strings must outlive the operation).
+  void waitingFor(std::string_view file, std::string_view operation) {
+    waitFile_ = file;
+    waitOperation_ = operation;
+  }
+  // After an operation: a wait it went through is over, and what it was for is forgotten.
+  void endWait() {
+    if (waiting_) tellWaitOver();
+    waitFile_ = {};
+    waitOperation_ = {};
+  }
   // The cached statement, prepared at its first use; null when it cannot be prepared.
   sqlite3_stmt* statement(Sql id);
   // Runs a statement without parameters or result rows; answers the SQLite result code.
@@ -150,8 +177,19 @@ class Connection {
   using WalIndexHeader = std::array<char, 48>;
   bool readWalIndexHeader(WalIndexHeader& header);
 
+  // SQLite's busy handler: tries the store again every millisecond within the bound.
+  static int tryAgain(void* connection, int triesSoFar);
+  bool waitOnce(int triesSoFar);
+  void tellWaitOver();
+
   sqlite3* db_;
-  int lockWaitMilliseconds_ = 0;  // read by the busy handler
+  LockWaitSettings ownLockWaits_;
+  const LockWaitSettings* lockWaits_ = &ownLockWaits_;
+  std::string_view waitFile_;
+  std::string_view waitOperation_;
+  bool waiting_ = false;
+  LockWaitPolicy::Clock::time_point waitBegan_{};
+  LockWaitPolicy::Clock::duration waited_{};
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Sql::kCount)> statements_{};
   // The number of the transaction this connection is in, 0 outside one.
   uint64_t transactionNumber() const { return inTransaction() ? transactionsBegun_ : 0; }
@@ -222,8 +260,8 @@ inline int16_t statusOfFinished(int resultCode) {
 // undoes its own changes and nothing else, and the transaction stays open. A record write
 // whose changes cannot all be taken back ends the transaction instead (it is then lost, as
 // after a full disk), so that no part of it is ever committed. Outside a transaction the
-// operation runs in one of its own (BEGIN IMMEDIATE, so a locked store answers 84 at once
-// rather than at the first write).
+// operation runs in one of its own (BEGIN IMMEDIATE, so a locked store is waited for before
+// anything is written).
 class WriteScope {
  public:
   explicit WriteScope(Connection& connection, RecordChanges* changes = nullptr)

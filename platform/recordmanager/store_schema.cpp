@@ -223,7 +223,7 @@ std::unique_ptr<Connection> openStore(const std::filesystem::path& path, StoreOp
   if (content.applicationId != kStoreApplicationId)
     execute(db, path, "PRAGMA application_id = " + std::to_string(kStoreApplicationId),
             "marking the store");
-  sqlite3_busy_timeout(db, options.lockWaitMilliseconds);
+  connection->useLockWaits(nullptr);
   return connection;
 }
 

@@ -48,6 +48,7 @@ Connection* RecordManager::Impl::serviceConnection(int16_t& refusal) {
   if (!service_) {
     std::string error;
     service_ = Connection::open(storePath_, options_, error);
+    watched(service_.get());
   }
   refusal = service_ ? status::kOk : status::kIoError;
   return service_.get();
@@ -69,6 +70,8 @@ int16_t RecordManager::Impl::removeFile(std::string_view path) {
   Connection* connection = serviceConnection(refusal);
   if (!connection) return refusal;
   DisarmWriteFault disarm{*connection};
+  EndWait endWait{*connection};
+  connection->waitingFor(name, "remove");
   armWriteFault(*connection, "remove", name);
   const int16_t result = removeStoreFile(*connection, name);
   connection->noteLostTransaction();

@@ -1,10 +1,12 @@
 #pragma once
-// The bounded wait for the record store while another station holds it. A call answered with
-// status 84 (locked) is repeated at once; the whole wait of that one call is bounded by the
-// installation's setting: past it, 84 goes to the caller, which reports it as any other
-// failure. Time is read from a monotonic clock (never the suite's settable clock), which tests
-// can drive. An observer (the host's progress line on a terminal) is told what is waited for
-// and for how long.
+// The bounded wait for the record store while another station holds it. The record manager
+// waits for the store's write lock itself, within the installation's bound, read from this
+// runtime's clock; a call that is still answered 84 is repeated at once by the routines that
+// repeat it (the access programs), within the same bound: the wait of one call (LockWait)
+// counts from its first wait, in the record manager or in the repetition. Past the bound, 84
+// goes to the caller, which reports it as any other failure. Time is read from a monotonic
+// clock (never the suite's settable clock), which tests can drive. An observer (the host's
+// progress line on a terminal) is told what is waited for and for how long.
 //
 //   LockWait wait(rt);
 //   do status = call(...);
@@ -12,15 +14,19 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/recordmanager/store_lock_wait.h"
 
 namespace mrv {
 
 class Runtime;
 
-// The bound, the clock and the observer of every wait of a runtime.
-class LockWaits {
+// The bound, the clock and the observer of every wait of a runtime, the record manager's
+// included.
+class LockWaits : public rm::LockWaitPolicy {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
   using Duration = std::chrono::steady_clock::duration;
@@ -37,26 +43,41 @@ class LockWaits {
 
   static constexpr std::chrono::minutes kDefaultBound{10};
 
+  // programs: the programs running when a wait is told.
+  explicit LockWaits(std::function<std::string()> programs) : programs_(std::move(programs)) {}
+
   void setBound(Duration bound) { bound_ = bound; }
-  Duration bound() const { return bound_; }
+  Duration bound() const override { return bound_; }
   // Tests: the clock the waits read; steady_clock when none is set.
   void setClock(std::function<TimePoint()> clock) { clock_ = std::move(clock); }
-  TimePoint now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
+  TimePoint now() const override { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
   void setObserver(Observer observer) { observer_ = std::move(observer); }
   void tell(const Waiting& waiting) const {
     if (observer_) observer_(waiting);
   }
 
+  // The record manager's waits.
+  TimePoint waitBegan(TimePoint now) override;
+  void tell(const rm::LockWaiting& waiting) override;
+
  private:
+  friend class LockWait;
+
+  std::function<std::string()> programs_;
   Duration bound_ = kDefaultBound;
   std::function<TimePoint()> clock_;
   Observer observer_;
+  // The LockWaits alive (calls that repeat 84, nested) and when the outermost one's wait
+  // began, once it has.
+  int calls_ = 0;
+  std::optional<TimePoint> callWaitBegan_;
 };
 
-// The wait of one call, from its first status 84.
+// The wait of one call, from its first wait (in the record manager or at its first 84), with
+// every wait of the calls it makes.
 class LockWait {
  public:
-  explicit LockWait(Runtime& rt) : rt_(rt) {}
+  explicit LockWait(Runtime& rt);
   // Tells the observer that a wait still going on is over (the store came free).
   ~LockWait();
   LockWait(const LockWait&) = delete;
@@ -71,7 +92,6 @@ class LockWait {
 
   Runtime& rt_;
   bool waiting_ = false;
-  LockWaits::TimePoint start_{};
   LockWaits::Duration waited_{};
   std::string file_;
   std::string operation_;

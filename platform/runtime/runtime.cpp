@@ -3,14 +3,19 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/character_set.h"
 #include "platform/runtime/suite_path.h"
 
 namespace mrv {
 
-Runtime::Runtime(std::filesystem::path dataRoot) : dataRoot_(std::move(dataRoot)) {}
+Runtime::Runtime(std::filesystem::path dataRoot)
+    : dataRoot_(std::move(dataRoot)), lockWaits_([this] { return callChain(); }) {}
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+  if (recordManager_ && recordManager_->lockWaitPolicy() == &lockWaits_)
+    recordManager_->setLockWaitPolicy(nullptr);
+}
 
 std::string Runtime::key(std::string_view name) {
   std::string k(trimRight(name));
@@ -153,7 +158,11 @@ bool Runtime::makeDirectory(std::string_view suitePath) {
 }
 
 void Runtime::setRecordManager(std::shared_ptr<rm::RecordManager> recordManager) {
+  if (recordManager_ && recordManager_->lockWaitPolicy() == &lockWaits_)
+    recordManager_->setLockWaitPolicy(nullptr);
   recordManager_ = std::move(recordManager);
+  // The store's waits follow this runtime's bound, clock and observer.
+  if (recordManager_) recordManager_->setLockWaitPolicy(&lockWaits_);
 }
 
 rm::RecordManager& Runtime::recordManager() {
