@@ -121,4 +121,17 @@ void HandleTable::close(std::span<const char, 128> block) {
   freeSlots_.push_back(static_cast<uint32_t>(slot));
 }
 
+void HandleTable::forgetUndoneWrites(const UndoneWrites& undone) {
+  for (Slot& slot : slots_) {
+    Handle* handle = slot.handle.get();
+    if (!handle) continue;
+    for (const int64_t fileId : undone.createdFiles)
+      if (handle->fileId == fileId) handle->fileId = kNoFileId;
+    for (const UndoneWrites::SequenceFloor& floor : undone.sequenceFloors) {
+      if (handle->fileId == floor.fileId && handle->currency.sequence >= floor.firstReserved)
+        handle->currency.sequence = floor.firstReserved - 1;
+    }
+  }
+}
+
 }  // namespace mrv::rm

@@ -104,7 +104,9 @@ RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
       service_(std::move(first)),
       handles_(objectId, secret),
       groups_(options_),
-      versions_(versionSeed) {}
+      versions_(versionSeed) {
+  service_->reportUndoneTo(&undone_);
+}
 
 RecordManager::Impl::~Impl() {
   groups_.commitAll();
@@ -124,6 +126,7 @@ Connection* RecordManager::Impl::client(std::string_view tag, uint16_t number) {
       clients_.erase(key);
       return nullptr;
     }
+    connection->reportUndoneTo(&undone_);
   }
   lastTag_.assign(tag);
   lastNumber_ = number;
@@ -158,6 +161,10 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   const int16_t base = baseOperation(operation);
   if (base < 0) return status::kInvalidOperation;
   groups_.commitExpired();
+  if (!undone_.empty()) {
+    handles_.forgetUndoneWrites(undone_);
+    undone_.clear();
+  }
   if (base != kOpen && base != kCreate && base != kBeginTransaction && base != kEndTransaction &&
       base != kAbortTransaction)
     return handleOperation(base, position, data, dataLength, key, keyNumber, clientTag,
@@ -186,8 +193,7 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
       armWriteFault(*connection, "end", "");
     result = transaction(base, *connection);
   }
-  connection->noteLostTransaction();
-  return result;
+  return connection->finishOperation(result);
 }
 
 int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path, int16_t mode,
@@ -252,11 +258,13 @@ int16_t RecordManager::Impl::transaction(int16_t operation, Connection& connecti
   if (!connection.clientTransaction) return status::kNoTransaction;
   connection.clientTransaction = false;
   if (operation == kAbortTransaction) {
-    connection.run(Sql::kRollback);
+    connection.rollback();
+    connection.noteRolledBack();
     return status::kOk;
   }
   if (const int rc = connection.run(Sql::kCommit); rc != SQLITE_OK) {
-    if (!sqlite3_get_autocommit(connection.db())) connection.run(Sql::kRollback);
+    connection.rollback();
+    connection.noteRolledBack();
     return rc == SQLITE_BUSY ? status::kIoError : statusFromSqlite(rc);
   }
   return status::kOk;
@@ -312,7 +320,7 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
       result = readRecord(*connection, handle, operation, buffers);
       break;
   }
-  connection->noteLostTransaction();
+  result = connection->finishOperation(result);
   return grouped ? groups_.afterGroupedWrite(*connection, handle, result) : result;
 }
 

@@ -68,6 +68,8 @@ class RecordManager::Impl {
   Connection* lastClient_ = nullptr;
   std::unique_ptr<Connection> service_;
   HandleTable handles_;
+  // What rollbacks took back that handles may still name, until the next call tells them.
+  UndoneWrites undone_;
   WriteGroups groups_;
   // Record versions: random, so no two writes share one (see record_operations.h).
   std::mt19937_64 versions_;

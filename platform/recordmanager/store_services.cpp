@@ -48,6 +48,7 @@ Connection* RecordManager::Impl::serviceConnection(int16_t& refusal) {
   if (!service_) {
     std::string error;
     service_ = Connection::open(storePath_, options_, error);
+    if (service_) service_->reportUndoneTo(&undone_);
   }
   refusal = service_ ? status::kOk : status::kIoError;
   return service_.get();
@@ -70,9 +71,7 @@ int16_t RecordManager::Impl::removeFile(std::string_view path) {
   if (!connection) return refusal;
   DisarmWriteFault disarm{*connection};
   armWriteFault(*connection, "remove", name);
-  const int16_t result = removeStoreFile(*connection, name);
-  connection->noteLostTransaction();
-  return result;
+  return connection->finishOperation(removeStoreFile(*connection, name));
 }
 
 std::optional<FileInfo> RecordManager::Impl::fileInfo(std::string_view path) {
