@@ -738,6 +738,24 @@ TEST_F(RecordManagerStrayRows, AHandleOnADuplicateTakenBackByAnAbortWalksOnFromI
   }
 }
 
+// The same after a group of accelerated writes that SQLite ended (as after a full disk).
+TEST_F(RecordManagerStrayRows, AHandleOnADuplicateTakenBackWithAFailedGroupWalksOnFromItsPlace) {
+  ASSERT_EQ(client->create(kFileC, kCodeAndGroup), 0);
+  Block normal{}, accelerated{};
+  ASSERT_EQ(client->open(normal, kFileC), 0);
+  ASSERT_EQ(client->open(accelerated, kFileC, kOpenAccelerated), 0);
+  ASSERT_EQ(client->insert(normal, record("K001", "G1")), 0);
+  ASSERT_EQ(client->insert(accelerated, record("K002", "G1"), 1), 0);
+  failNext("insert", {.statement = 1, .endsTransaction = true});
+  ASSERT_EQ(client->insert(accelerated, record("K003", "G1"), 1), status::kIoError);
+  ASSERT_EQ(client->insert(normal, record("K004", "G1")), 0);
+  std::string out;
+  EXPECT_EQ(read(accelerated, kGetNext, "", 1, out), 0);
+  EXPECT_EQ(out, record("K004", "G1"));
+  EXPECT_EQ(manager->dumpRecords(kFileC, 1),
+            (std::vector<std::string>{record("K001", "G1"), record("K004", "G1")}));
+}
+
 // A refused write whose rollback fails, once or again and again: it answers 2, and the store
 // is left free for the client's next write and every other station's.
 TEST_F(RecordManagerStrayRows, ARefusedWriteWhoseRollbackFailsLeavesTheStoreFree) {

@@ -161,10 +161,7 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   const int16_t base = baseOperation(operation);
   if (base < 0) return status::kInvalidOperation;
   groups_.commitExpired();
-  if (!undone_.empty()) {
-    handles_.forgetUndoneWrites(undone_);
-    undone_.clear();
-  }
+  tellHandlesWhatWasUndone();
   if (base != kOpen && base != kCreate && base != kBeginTransaction && base != kEndTransaction &&
       base != kAbortTransaction)
     return handleOperation(base, position, data, dataLength, key, keyNumber, clientTag,
@@ -194,6 +191,12 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
     result = transaction(base, *connection);
   }
   return connection->finishOperation(result);
+}
+
+void RecordManager::Impl::tellHandlesWhatWasUndone() {
+  if (undone_.empty()) return;
+  handles_.forgetUndoneWrites(undone_);
+  undone_.clear();
 }
 
 int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path, int16_t mode,
@@ -299,6 +302,9 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
     } else if (const int16_t s = groups_.beforeGroupedWrite(*connection); s != status::kOk) {
       return s;
     }
+    // A group that failed there took back what the handles must know before this write
+    // places one of them.
+    tellHandlesWhatWasUndone();
   }
   CallBuffers buffers{data, dataLength, key, keyNumber};
   DisarmWriteFault disarm{*connection};

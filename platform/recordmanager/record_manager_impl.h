@@ -45,6 +45,9 @@ class RecordManager::Impl {
   // them when they cannot run.
   Connection* serviceConnection(int16_t& refusal);
   std::optional<int16_t> fault(int16_t operation, std::string_view file) const;
+  // Tells the handles what rollbacks took back since (HandleTable::forgetUndoneWrites); runs
+  // before any operation that uses or sets a handle's file or place.
+  void tellHandlesWhatWasUndone();
   // Arms the write fault the hook asks for (if any) on the connection for the write about to
   // run; the write's begin or savepoint counts as its statement 0, and a transaction end has
   // only its commit.
