@@ -193,12 +193,6 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   return connection->finishOperation(result);
 }
 
-void RecordManager::Impl::tellHandlesWhatWasUndone() {
-  if (undone_.empty()) return;
-  handles_.forgetUndoneWrites(undone_);
-  undone_.clear();
-}
-
 int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path, int16_t mode,
                                   Connection& connection) {
   if (mode != kOpenNormal && mode != kOpenAccelerated && mode != kOpenReadOnly)

@@ -47,7 +47,11 @@ class RecordManager::Impl {
   std::optional<int16_t> fault(int16_t operation, std::string_view file) const;
   // Tells the handles what rollbacks took back since (HandleTable::forgetUndoneWrites); runs
   // before any operation that uses or sets a handle's file or place.
-  void tellHandlesWhatWasUndone();
+  void tellHandlesWhatWasUndone() {
+    if (undone_.empty()) return;
+    handles_.forgetUndoneWrites(undone_);
+    undone_.clear();
+  }
   // Arms the write fault the hook asks for (if any) on the connection for the write about to
   // run; the write's begin or savepoint counts as its statement 0, and a transaction end has
   // only its commit.
