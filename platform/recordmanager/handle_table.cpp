@@ -125,11 +125,12 @@ void HandleTable::forgetUndoneWrites(const UndoneWrites& undone) {
   for (Slot& slot : slots_) {
     Handle* handle = slot.handle.get();
     if (!handle) continue;
-    for (const int64_t fileId : undone.createdFiles)
-      if (handle->fileId == fileId) handle->fileId = kNoFileId;
-    for (const UndoneWrites::SequenceFloor& floor : undone.sequenceFloors) {
-      if (handle->fileId == floor.fileId && handle->currency.sequence >= floor.firstReserved)
-        handle->currency.sequence = floor.firstReserved - 1;
+    for (const UndoneWrite& undo : undone) {
+      if (handle->fileId != undo.fileId) continue;
+      if (undo.fileCreated)
+        handle->fileId = kNoFileId;
+      else if (handle->currency.sequence >= undo.firstReserved)
+        handle->currency.sequence = undo.firstReserved - 1;
     }
   }
 }

@@ -149,9 +149,9 @@ void Connection::noteRolledBack() {
   rollbackNoted_ = transaction;
   for (const auto& [fileId, changes] : fileChanges_) {
     if (changes.createdIn == transaction)
-      undone_->createdFiles.push_back(fileId);
+      undone_->push_back({fileId, true, 0});
     else if (changes.reservedIn == transaction)
-      undone_->sequenceFloors.push_back({fileId, changes.firstReserved});
+      undone_->push_back({fileId, false, changes.firstReserved});
   }
 }
 

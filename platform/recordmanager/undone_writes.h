@@ -9,19 +9,13 @@
 
 namespace mrv::rm {
 
-struct UndoneWrites {
-  struct SequenceFloor {
-    int64_t fileId = 0;
-    int64_t firstReserved = 0;
-  };
-  std::vector<int64_t> createdFiles;
-  std::vector<SequenceFloor> sequenceFloors;
-
-  bool empty() const { return createdFiles.empty() && sequenceFloors.empty(); }
-  void clear() {
-    createdFiles.clear();
-    sequenceFloors.clear();
-  }
+struct UndoneWrite {
+  int64_t fileId = 0;
+  bool fileCreated = false;   // the rollback took back the file itself
+  int64_t firstReserved = 0;  // otherwise the first sequence it reserved of the file
 };
+
+// One list, so that the record manager's call asks one question of it.
+using UndoneWrites = std::vector<UndoneWrite>;
 
 }  // namespace mrv::rm
