@@ -18,6 +18,9 @@ enum class Place {
   kBetween,   // where a deleted record was: next and previous go on from there
 };
 
+// A file id no file has (ids start at 1).
+constexpr int64_t kNoFileId = 0;
+
 struct Currency {
   Place place = Place::kNone;
   int keyNumber = 0;
@@ -91,7 +94,8 @@ struct Handle {
     readAhead.records.resize(ahead * schema.recordLength);
   }
 
-  const int64_t fileId;
+  // kNoFileId once the file it was opened on was taken back by a rollback: it answers 3006.
+  int64_t fileId;
   const std::string fileName;
   const FileSchema schema;
   const bool readOnly;

@@ -121,4 +121,18 @@ void HandleTable::close(std::span<const char, 128> block) {
   freeSlots_.push_back(static_cast<uint32_t>(slot));
 }
 
+void HandleTable::forgetUndoneWrites(const UndoneWrites& undone) {
+  for (Slot& slot : slots_) {
+    Handle* handle = slot.handle.get();
+    if (!handle) continue;
+    for (const UndoneWrite& undo : undone) {
+      if (handle->fileId != undo.fileId) continue;
+      if (undo.fileCreated)
+        handle->fileId = kNoFileId;
+      else if (handle->currency.sequence >= undo.firstReserved)
+        handle->currency.sequence = undo.firstReserved - 1;
+    }
+  }
+}
+
 }  // namespace mrv::rm

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/recordmanager/handle.h"
+#include "platform/recordmanager/undone_writes.h"
 
 namespace mrv::rm {
 
@@ -27,6 +28,11 @@ class HandleTable {
 
   // Closes the handle the block names, if it names an open one.
   void close(std::span<const char, 128> block);
+
+  // After a rollback: a handle of a file the rollback took back names no file any more (the
+  // file's id may be given to another), and a handle placed on a duplicate sequence it took
+  // back is moved onto the number just below the rolled-back ones (see nextSequence).
+  void forgetUndoneWrites(const UndoneWrites& undone);
 
  private:
   struct Slot {

@@ -115,6 +115,7 @@ RecordManager::Impl::Impl(std::filesystem::path storePath, Options options,
   lockWaits_.heldByAnother = heldByAnother;
   lockWaits_.owner = this;
   watched(service_.get());
+  service_->reportUndoneTo(&undone_);
 }
 
 bool RecordManager::Impl::heldByAnother(const void* impl, const Connection& waiting) {
@@ -147,6 +148,7 @@ Connection* RecordManager::Impl::client(std::string_view tag, uint16_t number) {
       return nullptr;
     }
     watched(connection.get());
+    connection->reportUndoneTo(&undone_);
   }
   lastTag_.assign(tag);
   lastNumber_ = number;
@@ -181,6 +183,7 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
   const int16_t base = baseOperation(operation);
   if (base < 0) return status::kInvalidOperation;
   groups_.commitExpired();
+  tellHandlesWhatWasUndone();
   if (base != kOpen && base != kCreate && base != kBeginTransaction && base != kEndTransaction &&
       base != kAbortTransaction)
     return handleOperation(base, position, data, dataLength, key, keyNumber, clientTag,
@@ -212,8 +215,7 @@ int16_t RecordManager::Impl::call(int16_t operation, PositionBlock position, std
       armWriteFault(*connection, "end", "");
     result = transaction(base, *connection);
   }
-  connection->noteLostTransaction();
-  return result;
+  return connection->finishOperation(result);
 }
 
 int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> path, int16_t mode,
@@ -278,11 +280,13 @@ int16_t RecordManager::Impl::transaction(int16_t operation, Connection& connecti
   if (!connection.clientTransaction) return status::kNoTransaction;
   connection.clientTransaction = false;
   if (operation == kAbortTransaction) {
-    connection.run(Sql::kRollback);
+    connection.rollback();
+    connection.noteRolledBack();
     return status::kOk;
   }
   if (const int rc = connection.run(Sql::kCommit); rc != SQLITE_OK) {
-    if (!sqlite3_get_autocommit(connection.db())) connection.run(Sql::kRollback);
+    connection.rollback();
+    connection.noteRolledBack();
     return rc == SQLITE_BUSY ? status::kIoError : statusFromSqlite(rc);
   }
   return status::kOk;
@@ -321,6 +325,9 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
     } else if (const int16_t s = groups_.beforeGroupedWrite(*connection); s != status::kOk) {
       return s;
     }
+    // A group that failed there took back what the handles must know before this write
+    // places one of them.
+    tellHandlesWhatWasUndone();
   }
   CallBuffers buffers{data, dataLength, key, keyNumber};
   DisarmWriteFault disarm{*connection};
@@ -342,7 +349,7 @@ int16_t RecordManager::Impl::handleOperation(int16_t operation, PositionBlock po
       result = readRecord(*connection, handle, operation, buffers);
       break;
   }
-  connection->noteLostTransaction();
+  result = connection->finishOperation(result);
   return grouped ? groups_.afterGroupedWrite(*connection, handle, result) : result;
 }
 

@@ -17,7 +17,10 @@
 //   - after a delete the handle sits between records: get next answers the record that
 //     followed the deleted one in the current key order, get previous the one before it;
 //     update and delete answer 8 until a record is read again;
-//   - after an update the position follows the record to its new key value.
+//   - after an update the position follows the record to its new key value;
+//   - a rollback (an abort, a lost transaction, a failed group) leaves a handle where it was,
+//     also on a record the rollback took back: its walks go on from that place, which comes
+//     before every duplicate of its value written after the rollback.
 // get equal answers the first duplicate; get greater (or equal) the first record past (or at)
 // the value; get less (or equal) the last record before (or at) it, its last duplicate.
 // A read writes the key of the record found into the key buffer, then the record into the
@@ -33,8 +36,10 @@
 // client of the same object answers 84 at once (it cannot come free while this one waits).
 // An update or delete of a record whose bytes changed (or that vanished) since this handle
 // read or wrote it answers 80; a write of the same bytes by another station (a version that
-// moved, bytes that did not) is no conflict. A handle whose file was
-// removed or re-created since it was opened answers 3006. Reads see committed data only, plus
+// moved, bytes that did not) is no conflict. A handle whose file was removed or re-created
+// since it was opened answers 3006, also inside the transaction that removed it; so does, for
+// good, a handle of a file created in a transaction that was rolled back (its file id may be
+// given to a file created later). Reads see committed data only, plus
 // the client's own transaction and its open group of accelerated writes (below); no call
 // leaves a statement or read snapshot open, only a group's transaction stays open between
 // calls.
@@ -43,10 +48,14 @@
 // own changes and nothing else (a record write takes back the rows it changed, the other
 // writes run under a savepoint), and the transaction stays open for the client to end or
 // abort. When SQLite itself ends the transaction after a failure (a full disk, an I/O error),
-// or a failed record write cannot take back its changes, the transaction is lost: every later operation of the client on
+// or a failed or refused write (a record write, a create, a remove) cannot take back its
+// changes, the transaction is lost: every later operation of the client on
 // the store (reads and writes, and the services that would run inside the transaction)
 // answers 36, and nothing of it is ever committed alone, until the client sends end (answers
-// 36) or abort (answers 0); the store is then as it was at the begin.
+// 36) or abort (answers 0); the store is then as it was at the begin. A write that cannot take
+// back its changes answers 2, whatever refused or failed it; outside a transaction its own
+// transaction is rolled back all the same (by closing and opening the connection again when
+// the rollback keeps failing), so the store is never left held.
 //
 // Durability. Every write outside a transaction commits at once, but for the accelerated writes
 // below; a transaction commits whole at 20. A committed write survives a killed process: SQLite
@@ -313,7 +322,8 @@ class RecordManager {
   // (1: the first after the write's savepoint or begin; a number past its last statement
   // fails its release or commit; an end has only its commit), and with endsTransaction the
   // failure also ends the client's transaction, as SQLite does after a full disk.
-  // With undoFails, the first statement that takes back the write's changes fails too.
+  // With undoFails, the first statement that takes back the write's changes fails too, also
+  // when the write stopped (refused) before the fault's statement.
   struct WriteFault {
     int statement = 1;
     bool endsTransaction = false;

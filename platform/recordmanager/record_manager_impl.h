@@ -53,6 +53,13 @@ class RecordManager::Impl {
   // them when they cannot run.
   Connection* serviceConnection(int16_t& refusal);
   std::optional<int16_t> fault(int16_t operation, std::string_view file) const;
+  // Tells the handles what rollbacks took back since (HandleTable::forgetUndoneWrites); runs
+  // before any operation that uses or sets a handle's file or place.
+  void tellHandlesWhatWasUndone() {
+    if (undone_.empty()) return;
+    handles_.forgetUndoneWrites(undone_);
+    undone_.clear();
+  }
   // Arms the write fault the hook asks for (if any) on the connection for the write about to
   // run; the write's begin or savepoint counts as its statement 0, and a transaction end has
   // only its commit.
@@ -77,6 +84,8 @@ class RecordManager::Impl {
   std::unique_ptr<Connection> service_;
   LockWaitSettings lockWaits_;
   HandleTable handles_;
+  // What rollbacks took back that handles may still name, until the next call tells them.
+  UndoneWrites undone_;
   WriteGroups groups_;
   // Record versions: random, so no two writes share one (see record_operations.h).
   std::mt19937_64 versions_;

@@ -55,17 +55,24 @@ bool decodeSequences(std::span<const char> bytes, std::vector<int64_t>& sequence
 // Inside a transaction the file's counter moves on by a block at a time (see
 // Connection::takeSequence); the numbers left of a block when the transaction ends are
 // never used, which leaves the order of duplicates as it is.
+// Every reservation leaves the number just above the counter unused. A rollback takes the
+// counter back, and later writes are given the rolled-back numbers again; a handle still
+// placed on one of them is moved onto the unused number (HandleTable::forgetUndoneWrites),
+// which comes after every duplicate written before and before every one written later.
 int16_t nextSequence(Connection& connection, const Handle& handle, int64_t& sequence) {
   if (connection.takeSequence(handle.fileId, sequence)) return status::kOk;
   const int64_t block = connection.inTransaction() ? kSequenceBlock : 1;
   Query query(connection, Sql::kReserveSequences);
-  query.bind(1, handle.fileId).bind(2, block);
+  query.bind(1, handle.fileId).bind(2, block + 1);
   const int rc = query.step();
   if (rc == SQLITE_DONE) return status::kReopen;
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
   const int64_t last = query.integer(0);
   sequence = last - block + 1;
-  if (block > 1) connection.offerSequences(handle.fileId, sequence + 1, last + 1);
+  if (block > 1) {
+    connection.noteSequencesReserved(handle.fileId, sequence);
+    connection.offerSequences(handle.fileId, sequence + 1, last + 1);
+  }
   return status::kOk;
 }
 

@@ -150,6 +150,58 @@ void Connection::tellWaitOver() {
     policy->tell({waitFile_, waitOperation_, waited_, true});
 }
 
+bool Connection::reopen() {
+  std::string error;
+  std::unique_ptr<Connection> fresh = open(path_, options_, error);
+  if (!fresh) return false;
+  // The fresh connection's database and statements become this one's, and the old ones go
+  // with the fresh object.
+  std::swap(db_, fresh->db_);
+  std::swap(statements_, fresh->statements_);
+  // The busy handler of the database is the fresh object's, which goes: this one's again.
+  useLockWaits(lockWaits_ == &ownLockWaits_ ? nullptr : lockWaits_);
+  sharedMemoryMapped_ = false;
+  versionKnown_ = false;
+  ++epoch;
+  return true;
+}
+
+bool Connection::rollback() {
+  for (int attempt = 0; attempt < 2 && !sqlite3_get_autocommit(db_); ++attempt) run(Sql::kRollback);
+  return sqlite3_get_autocommit(db_) || reopen();
+}
+
+void Connection::noteRolledBack() {
+  const uint64_t transaction = transactionsBegun_;
+  if (!undone_ || transaction == 0 || transaction == rollbackNoted_) return;
+  rollbackNoted_ = transaction;
+  for (const auto& [fileId, changes] : fileChanges_) {
+    if (changes.createdIn == transaction)
+      undone_->push_back({fileId, true, 0});
+    else if (changes.reservedIn == transaction)
+      undone_->push_back({fileId, false, changes.firstReserved});
+  }
+}
+
+void Connection::noteFileCreated(int64_t fileId) {
+  noteFileChanged(fileId);
+  if (inTransaction()) fileChanges_[fileId].createdIn = transactionNumber();
+}
+
+void Connection::noteFileRemoved(int64_t fileId) {
+  noteFileChanged(fileId);
+  fileChanges_[fileId].sequences.fileId = 0;
+}
+
+void Connection::noteSequencesReserved(int64_t fileId, int64_t first) {
+  const uint64_t transaction = transactionNumber();
+  if (transaction == 0) return;
+  FileChanges& changes = fileChanges_[fileId];
+  if (changes.reservedIn == transaction) return;
+  changes.reservedIn = transaction;
+  changes.firstReserved = first;
+}
+
 uint64_t Connection::fileChanges(int64_t fileId) const {
   const auto found = fileChanges_.find(fileId);
   return found == fileChanges_.end() ? 0 : found->second.count;
@@ -326,14 +378,26 @@ WriteScope::~WriteScope() {
   if (!open_) return;
   // Nothing to undo when SQLite has ended the transaction itself.
   if (sqlite3_get_autocommit(connection_.db())) return;
-  if (takesBackChanges_) {
-    if (!changes_->undo()) connection_.run(Sql::kRollback);
-  } else if (savepoint_) {
-    connection_.run(Sql::kRollbackToSavepoint);
-    connection_.run(Sql::kReleaseSavepoint);
-  } else {
-    connection_.run(Sql::kRollback);
+  // Tests: a fault that fails the undo also fails it when the write stopped (refused) before
+  // the fault's statement.
+  if (connection_.stepsBeforeFault > 0 && connection_.faultFailsUndo) {
+    connection_.stepsBeforeFault = 1;
+    connection_.faultFailsUndo = false;
   }
+  bool undone;
+  if (takesBackChanges_) {
+    undone = changes_->undo();
+  } else if (savepoint_) {
+    undone = connection_.run(Sql::kRollbackToSavepoint) == SQLITE_OK &&
+             connection_.run(Sql::kReleaseSavepoint) == SQLITE_OK;
+  } else {
+    undone = connection_.run(Sql::kRollback) == SQLITE_OK;
+  }
+  if (undone) return;
+  // What cannot be taken back is never kept: the whole transaction goes (a client's is then
+  // lost), and the store is not left held.
+  connection_.undoFailed = true;
+  connection_.rollback();
 }
 
 int16_t WriteScope::begin() {

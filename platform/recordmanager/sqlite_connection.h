@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/store_lock_wait.h"
+#include "platform/recordmanager/undone_writes.h"
 
 namespace mrv::rm {
 
@@ -116,6 +118,7 @@ class Connection {
   // a group is gone with its writes; what was read before may no longer be what it was.
   void noteLostTransaction() {
     if (!inTransaction() || !sqlite3_get_autocommit(db_)) return;
+    noteRolledBack();
     ++epoch;
     if (clientTransaction) {
       clientTransaction = false;
@@ -138,6 +141,35 @@ class Connection {
   // A transaction of any kind begins on this connection (the client's, or a group).
   void noteTransactionBegun() { ++transactionsBegun_; }
 
+  // Ends the open transaction by a rollback, whatever it takes: a ROLLBACK that fails is tried
+  // once more, and then the database is closed (which rolls back) and opened again, so a
+  // failure never leaves the store held. Runs only where no Query of it is alive. Answers
+  // whether the transaction is gone.
+  bool rollback();
+  // A write could not take back its changes, so its transaction was rolled back whole (see
+  // WriteScope); the operation then answers a failure of the store (finishOperation).
+  bool undoFailed = false;
+  // After an operation: notes a transaction SQLite ended by itself, and answers the
+  // operation's result, or 2 when a write of it could not take back its changes.
+  int16_t finishOperation(int16_t result) {
+    noteLostTransaction();
+    if (!std::exchange(undoFailed, false) || result == status::kIoError ||
+        result == status::kStoreFull)
+      return result;
+    return status::kIoError;
+  }
+
+  // Where noteRolledBack reports what a rollback took back (the record manager's object).
+  void reportUndoneTo(UndoneWrites* undone) { undone_ = undone; }
+  // The client's transaction or the group open on this connection has been rolled back:
+  // reports the files it created and the sequences it reserved (once per transaction).
+  void noteRolledBack();
+  // A file made inside a transaction of this connection.
+  void noteFileCreated(int64_t fileId);
+  // A file removed: its sequence block goes with it, so the next insert through a handle of
+  // it asks the store, and finds the file gone.
+  void noteFileRemoved(int64_t fileId);
+
   // Sequence numbers for a file's duplicates, reserved in blocks inside a transaction: while
   // it holds the store no other station takes numbers, so the block's numbers still come
   // after every number handed out before, and a rolled-back transaction takes its block with
@@ -147,6 +179,8 @@ class Connection {
   // failed write may have undone the reservation with its other changes.
   bool takeSequence(int64_t fileId, int64_t& sequence);
   void offerSequences(int64_t fileId, int64_t next, int64_t end);
+  // Inside a transaction: the file's counter moved on from first, kept for noteRolledBack.
+  void noteSequencesReserved(int64_t fileId, int64_t first);
   void dropOfferedSequences() { offered_.fileId = 0; }
 
   // The connection a read of the file goes through. While this connection holds the store
@@ -173,6 +207,9 @@ class Connection {
  private:
   Connection(sqlite3* db, const std::filesystem::path& path, const Options& options)
       : db_(db), path_(path), options_(options) {}
+  // Replaces the database connection with a fresh one; the old one is closed, which rolls
+  // back its transaction. False when no fresh one can be opened.
+  bool reopen();
   // A copy of the WAL-index header as it stands; false when the store has none mapped.
   using WalIndexHeader = std::array<char, 48>;
   bool readWalIndexHeader(WalIndexHeader& header);
@@ -204,6 +241,9 @@ class Connection {
     uint64_t count = 0;
     uint64_t transaction = 0;  // transactionNumber() at the last change
     SequenceBlock sequences;
+    uint64_t createdIn = 0;     // the transaction that created the file
+    uint64_t reservedIn = 0;    // the last transaction that reserved sequences of it
+    int64_t firstReserved = 0;  // the first number that transaction reserved
   };
   std::unordered_map<int64_t, FileChanges> fileChanges_;
   SequenceBlock offered_;
@@ -212,6 +252,8 @@ class Connection {
   std::unique_ptr<Connection> reader_;  // opened at its first use
   bool readerFailed_ = false;
   uint64_t transactionsBegun_ = 0;
+  uint64_t rollbackNoted_ = 0;  // the transaction noteRolledBack reported last
+  UndoneWrites* undone_ = nullptr;
   bool sharedMemoryMapped_ = false;
   bool versionKnown_ = false;
   int64_t knownVersion_ = 0;
@@ -257,11 +299,13 @@ inline int16_t statusOfFinished(int resultCode) {
 // Makes one write operation atomic. Inside a transaction (Connection::inTransaction: the
 // client's, or a group of accelerated writes) the operation runs under a savepoint, or, for a
 // record write that keeps its row changes (record_changes.h), without one: when it fails, it
-// undoes its own changes and nothing else, and the transaction stays open. A record write
-// whose changes cannot all be taken back ends the transaction instead (it is then lost, as
-// after a full disk), so that no part of it is ever committed. Outside a transaction the
-// operation runs in one of its own (BEGIN IMMEDIATE, so a locked store is waited for before
-// anything is written).
+// undoes its own changes and nothing else, and the transaction stays open. A write whose
+// changes cannot all be taken back (its undo or its ROLLBACK TO fails) ends the transaction
+// instead (it is then lost, as after a full disk), so that no part of it is ever committed.
+// Outside a transaction the operation runs in one of its own (BEGIN IMMEDIATE, so a locked
+// store is waited for before anything is written), whose failed ROLLBACK never leaves
+// the store held (Connection::rollback). Either way the operation answers 2
+// (Connection::finishOperation).
 class WriteScope {
  public:
   explicit WriteScope(Connection& connection, RecordChanges* changes = nullptr)

@@ -63,7 +63,7 @@ int16_t insertFile(Connection& connection, std::string_view name,
       .bind(4, std::span<const char>(bytes));
   if (const int16_t s = statusOfFinished(query.step()); s != status::kOk) return s;
   // Its reads inside the transaction that made it go through that transaction.
-  connection.noteFileChanged(sqlite3_last_insert_rowid(connection.db()));
+  connection.noteFileCreated(sqlite3_last_insert_rowid(connection.db()));
   return status::kOk;
 }
 
@@ -73,7 +73,7 @@ int16_t removeFile(Connection& connection, int64_t fileId) {
     query.bind(1, fileId);
     if (const int16_t s = statusOfFinished(query.step()); s != status::kOk) return s;
   }
-  connection.noteFileChanged(fileId);
+  connection.noteFileRemoved(fileId);
   return status::kOk;
 }
 

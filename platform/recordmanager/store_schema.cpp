@@ -6,8 +6,10 @@
 //   rm_store    name, value: the schema version.
 //   rm_files    one row per file: its store name, the file specification as the create buffer
 //               gave it (canonical form), and a sequence counter that gives each insert and
-//               each update a number above every duplicate sequence of the file. file_id is never
-//               reused (AUTOINCREMENT), so a handle of a removed or re-created file can tell.
+//               each update a number above every duplicate sequence of the file. The file_id of
+//               a committed file is never reused (AUTOINCREMENT), so a handle of a removed or
+//               re-created file can tell; the counter rolls back with a transaction, and the
+//               handles of a file created in it are told at the rollback (HandleTable).
 //   rm_records  one row per record: its bytes, its version (a random number drawn at each
 //               write, so no two writes share one, not even across a rollback), and the
 //               duplicate sequence of each of its keys (8 bytes little-endian per key, 0 for a

@@ -49,6 +49,7 @@ Connection* RecordManager::Impl::serviceConnection(int16_t& refusal) {
     std::string error;
     service_ = Connection::open(storePath_, options_, error);
     watched(service_.get());
+    if (service_) service_->reportUndoneTo(&undone_);
   }
   refusal = service_ ? status::kOk : status::kIoError;
   return service_.get();
@@ -73,9 +74,7 @@ int16_t RecordManager::Impl::removeFile(std::string_view path) {
   EndWait endWait{*connection};
   connection->waitingFor(name, "remove");
   armWriteFault(*connection, "remove", name);
-  const int16_t result = removeStoreFile(*connection, name);
-  connection->noteLostTransaction();
-  return result;
+  return connection->finishOperation(removeStoreFile(*connection, name));
 }
 
 std::optional<FileInfo> RecordManager::Impl::fileInfo(std::string_view path) {

@@ -77,7 +77,8 @@ int16_t WriteGroups::commit(Connection& connection, Group& group, const Handle* 
     end(group, status::kOk, except);
     return status::kOk;
   }
-  if (!sqlite3_get_autocommit(connection.db())) connection.run(Sql::kRollback);
+  connection.rollback();
+  connection.noteRolledBack();
   ++connection.epoch;
   const int16_t failure = statusFromSqlite(rc);
   end(group, failure, except);
