@@ -31,9 +31,12 @@
 // 84, so a long transaction makes other clients' writes wait. An update or delete of a record
 // that changed (or vanished) since this handle read it answers 80. A handle whose file was
 // removed or re-created since it was opened answers 3006. Reads see committed data only, plus
-// the client's own transaction and its open group of accelerated writes (below); no call
-// leaves a statement or read snapshot open, only a group's transaction stays open between
-// calls.
+// the client's own transaction and its open group of accelerated writes (below). No call
+// leaves a statement open. Reads outside a transaction keep one read snapshot between calls
+// for as long as no commit of any client or station has followed it, so a read sees every
+// commit before it; the snapshot ends before the client writes or begins a transaction, and at
+// endReadSnapshots (the host calls it when a program it ran returns). Besides that only a
+// group's transaction stays open between calls.
 //
 // Failures inside a transaction. A write that fails (refused, or failing part way) undoes its
 // own changes and nothing else (a record write takes back the rows it changed, the other
@@ -287,6 +290,9 @@ class RecordManager {
   std::vector<FileInfo> listFiles();
   // Every record of a file in the order of a key (empty when file or key is unknown).
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
+  // Ends the read snapshots the clients keep between reads (see Clients and concurrency), so
+  // that an idle client holds back no checkpoint of the store.
+  void endReadSnapshots();
 
   // Tests: answer an operation with a status instead of running it, when the hook says so.
   // The hook sees the operation without modifiers and the file's store name (empty for the

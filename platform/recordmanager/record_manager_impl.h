@@ -37,6 +37,9 @@ class RecordManager::Impl {
   void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook_ = std::move(hook); }
   uint64_t writeFaultsInjected() const;
   void commitWriteGroups() { groups_.commitAll(); }
+  void endReadSnapshots() {
+    for (auto& [key, connection] : clients_) connection->endReadSnapshot();
+  }
 
  private:
   // The client's connection, opened at its first call; null when it cannot be opened.

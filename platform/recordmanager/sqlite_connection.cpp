@@ -151,7 +151,11 @@ void Connection::offerSequences(int64_t fileId, int64_t next, int64_t end) {
 
 Connection& Connection::readerFor(int64_t fileId) {
   const uint64_t transaction = transactionNumber();
-  if (transaction == 0 || readerFailed_) return *this;
+  if (transaction == 0) {
+    snapshotForRead();
+    return *this;
+  }
+  if (readerFailed_) return *this;
   const auto found = fileChanges_.find(fileId);
   if (found != fileChanges_.end() && found->second.transaction == transaction) return *this;
   if (!reader_) {
@@ -162,7 +166,48 @@ Connection& Connection::readerFor(int64_t fileId) {
     readerFailed_ = !reader_;
     if (!reader_) return *this;
   }
+  reader_->snapshotForRead();
   return *reader_;
+}
+
+void Connection::snapshotForRead() {
+  // Inside a transaction its reads see its own state; a write's own BEGIN is not left.
+  if (inTransaction() || (!snapshotHeld_ && !sqlite3_get_autocommit(db_))) return;
+  WalIndexHeader header;
+  const bool headerRead = sharedMemoryMapped_ && readWalIndexHeader(header);
+  if (snapshotHeld_) {
+    if (headerRead && header == snapshotHeader_ && !sqlite3_get_autocommit(db_)) return;
+    endReadSnapshot();
+  }
+  if (!sharedMemoryMapped_) {
+    // The read about to run maps the shared memory; the next one can look at the header.
+    sharedMemoryMapped_ = true;
+    return;
+  }
+  // Without the header every read takes a read transaction of its own, as SQLite does.
+  if (!headerRead || sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  snapshotHeld_ = true;
+  snapshotHeader_ = header;
+}
+
+void Connection::endReadSnapshot() {
+  if (reader_) reader_->endReadSnapshot();
+  missingInSnapshot_.clear();
+  if (!std::exchange(snapshotHeld_, false)) return;
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+bool Connection::knownMissing(std::string_view name) const {
+  if (!snapshotHeld_) return false;
+  for (const std::string& missing : missingInSnapshot_)
+    if (missing == name) return true;
+  return false;
+}
+
+void Connection::noteMissing(std::string_view name) {
+  constexpr std::size_t kMissingRemembered = 16;
+  if (snapshotHeld_ && missingInSnapshot_.size() < kMissingRemembered)
+    missingInSnapshot_.emplace_back(name);
 }
 
 // The WAL-index header is the first 48 bytes of the store's shared memory (the -shm file),
@@ -195,6 +240,8 @@ int16_t Connection::dataVersion(int64_t& version) {
     version = knownVersion_;
     return status::kOk;
   }
+  // The header changed: a snapshot held now may predate a commit, whose version it would hide.
+  endReadSnapshot();
   Query query(*this, Sql::kDataVersion);
   const int rc = query.step();
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
@@ -209,6 +256,7 @@ int16_t Connection::dataVersion(int64_t& version) {
 }
 
 Connection::~Connection() {
+  endReadSnapshot();
   for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
   sqlite3_close(db_);
 }
@@ -222,6 +270,11 @@ sqlite3_stmt* Connection::statement(Sql id) {
 }
 
 int Connection::run(Sql id) {
+  // A transaction of any kind begins after the reads' snapshot ends: a write from a snapshot
+  // older than the store would fail, and a BEGIN inside one is refused.
+  if (snapshotHeld_ && (id == Sql::kBegin || id == Sql::kBeginImmediate)) endReadSnapshot();
+  // The second connection's snapshot, taken inside the transaction that ends, is stale after it.
+  if (reader_ && (id == Sql::kCommit || id == Sql::kRollback)) reader_->endReadSnapshot();
   Query query(*this, id);
   const int rc = query.step();
   return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
@@ -296,6 +349,8 @@ WriteScope::~WriteScope() {
   if (sqlite3_get_autocommit(connection_.db())) return;
   if (takesBackChanges_) {
     if (!changes_->undo()) connection_.run(Sql::kRollback);
+  } else if (withoutSavepoint_ && savepoint_) {
+    connection_.run(Sql::kRollback);  // the transaction is lost
   } else if (savepoint_) {
     connection_.run(Sql::kRollbackToSavepoint);
     connection_.run(Sql::kReleaseSavepoint);
@@ -314,6 +369,11 @@ int16_t WriteScope::begin() {
     if (connection_.stepsBeforeFault > 1) --connection_.stepsBeforeFault;
     return status::kOk;
   }
+  if (savepoint_ && withoutSavepoint_) {
+    // open_ once the write announces its first change.
+    if (connection_.stepsBeforeFault > 1) --connection_.stepsBeforeFault;
+    return status::kOk;
+  }
   if (const int rc = connection_.run(savepoint_ ? Sql::kSavepoint : Sql::kBeginImmediate);
       rc != SQLITE_OK)
     return statusFromSqlite(rc);
@@ -325,7 +385,7 @@ int16_t WriteScope::commit() {
   // Tests: a fault armed past the write's last statement fails its release or commit (or,
   // without a savepoint, its end).
   if (connection_.stepsBeforeFault > 1) connection_.stepsBeforeFault = 1;
-  if (takesBackChanges_) {
+  if (takesBackChanges_ || (withoutSavepoint_ && savepoint_)) {
     if (connection_.stepsBeforeFault == 1) {
       connection_.stepsBeforeFault = 0;
       return statusFromSqlite(connection_.injectFault());  // the destructor undoes the write
@@ -341,6 +401,7 @@ int16_t WriteScope::commit() {
 }
 
 ReadScope::ReadScope(Connection& connection) : connection_(connection) {
+  connection_.endReadSnapshot();
   if (sqlite3_get_autocommit(connection_.db())) open_ = connection_.run(Sql::kBegin) == SQLITE_OK;
 }
 
