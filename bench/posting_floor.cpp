@@ -9,7 +9,7 @@
 //     its 8 key rows) and a listing line; per balance (a change of the balance key) its record
 //     read by key, then written (inserted with its 7 key rows, or updated), and four more
 //     listing lines;
-//   - the removal of the movement file; the commit.
+//   - the removal of the movement file, its records one by one; the commit.
 // The keys are built from the files' own key segments. It prints the seconds of that work, the
 // movements and the rows it wrote.
 //
@@ -127,9 +127,8 @@ struct Floor {
   Statement insertKey{db,
                       "INSERT INTO rm_keys(file_id, key_number, key_bytes, sequence, record_id) "
                       "VALUES(?1, ?2, ?3, ?4, ?5)"};
-  Statement deleteRecords{db,
-                          "DELETE FROM rm_records WHERE record_id IN (SELECT record_id FROM "
-                          "rm_keys WHERE file_id = ?1 AND key_number = 0)"};
+  Statement listRecords{db, "SELECT record_id FROM rm_keys WHERE file_id = ?1 AND key_number = 0"};
+  Statement deleteRecord{db, "DELETE FROM rm_records WHERE record_id = ?1"};
   Statement deleteKeys{db, "DELETE FROM rm_keys WHERE file_id = ?1"};
   Statement deleteFile{db, "DELETE FROM rm_files WHERE file_id = ?1"};
   int64_t sequence = 0;
@@ -309,8 +308,12 @@ double runFloor(sqlite3* db, uint64_t& movements, uint64_t& rowsWritten) {
   floor.scan.reset();
   writeBalance();
 
-  // The removal of the movement file, then the commit.
-  for (Statement* removal : {&floor.deleteRecords, &floor.deleteKeys, &floor.deleteFile})
+  // The removal of the movement file (its records one by one, as its first key lists them),
+  // then the commit.
+  floor.listRecords.bind(1, movementFile.fileId);
+  while (floor.listRecords.step()) floor.deleteRecord.bind(1, floor.listRecords.integer(0)).run();
+  floor.listRecords.reset();
+  for (Statement* removal : {&floor.deleteKeys, &floor.deleteFile})
     removal->bind(1, movementFile.fileId).run();
   check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
   rowsWritten = floor.rowsWritten;

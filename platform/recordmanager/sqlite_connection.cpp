@@ -37,8 +37,7 @@ constexpr const char* kSqlTexts[] = {
     "SELECT file_id, specification FROM rm_files WHERE name = ?1",
     "SELECT 1 FROM rm_files WHERE file_id = ?1",
     "INSERT INTO rm_files(name, record_length, key_count, specification) VALUES(?1, ?2, ?3, ?4)",
-    "DELETE FROM rm_records WHERE record_id IN "
-    "(SELECT record_id FROM rm_keys WHERE file_id = ?1 AND key_number = 0)",
+    "SELECT record_id FROM rm_keys WHERE file_id = ?1 AND key_number = 0",
     "DELETE FROM rm_keys WHERE file_id = ?1",
     "DELETE FROM rm_files WHERE file_id = ?1",
     "SELECT file_id, name, specification FROM rm_files ORDER BY name",
@@ -214,17 +213,22 @@ void Connection::noteMissing(std::string_view name) {
 // which every connection of every process maps; a commit rewrites it. Its layout is SQLite's
 // file format (WAL-index version 3007000), shared by every SQLite version that opens the
 // store. It is read only to see whether it changed.
+// The region stays mapped while the connection keeps the store open in WAL mode, so it is
+// mapped once.
 bool Connection::readWalIndexHeader(WalIndexHeader& header) {
   constexpr uint32_t kWalIndexVersion = 3007000;
   constexpr int kRegionSize = 32768;
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-    return false;
-  volatile void* region = nullptr;
-  if (file->pMethods->xShmMap(file, 0, kRegionSize, 0, &region) != SQLITE_OK || !region)
-    return false;
-  const volatile char* bytes = static_cast<const volatile char*>(region);
+  if (!walIndex_) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+      return false;
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kRegionSize, 0, &region) != SQLITE_OK || !region)
+      return false;
+    walIndex_ = static_cast<const volatile char*>(region);
+  }
+  const volatile char* bytes = walIndex_;
   for (std::size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
   std::atomic_thread_fence(std::memory_order_acquire);
   uint32_t version = 0;

@@ -33,7 +33,7 @@ enum class Sql : int {
   kFindFile,
   kFileAlive,
   kInsertFile,
-  kDeleteFileRecords,
+  kListFileRecords,
   kDeleteFileKeys,
   kDeleteFileRow,
   kListFiles,
@@ -190,6 +190,7 @@ class Connection {
   bool readerFailed_ = false;
   uint64_t transactionsBegun_ = 0;
   bool sharedMemoryMapped_ = false;
+  const volatile char* walIndex_ = nullptr;  // the first region of the shared memory
   bool snapshotHeld_ = false;
   WalIndexHeader snapshotHeader_{};
   std::vector<std::string> missingInSnapshot_;
