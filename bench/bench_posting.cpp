@@ -7,12 +7,18 @@
 //   - the share of the posting's time spent writing the process log (inside Snoza04), beside
 //     the share that the same number of bare writes of a log line would take: the floor of
 //     writing each line with one call;
-//   - the peak memory of the posting process.
+//   - the peak memory of the posting process;
+//   - FMRVT06A end to end, as the operator runs it (`mrv --data DAY run FMRVT06A` on a day made
+//     with `mrv init` and `mrv gen`, the ledger not yet made): seconds, movements per second and
+//     the peak memory of the process, at each end-to-end size; with --before, the same with
+//     another build's mrv beside it; and the floor program (posting_floor: the same SQLite
+//     statements in one transaction, nothing above them) on the same day, with the ratio.
 // Each figure is the minimum and the median of several rounds, and the rounds interleave the
 // sizes (100,000, 1,000,000, 100,000, ...), so that a machine shared with others slows every
 // size alike. Give the machine's core count with the figures.
 //
 //   bench_posting [--sizes 100000,1000000] [--rounds 3] [--work DIR] [--replay]
+//                 [--end-to-end-sizes 10000,100000] [--before MRV] [--end-to-end-only]
 //
 // Every day is generated once into DIR (a temporary directory unless given; an installation
 // prepared there before is used again) and copied for each run, each in a process of its own
@@ -543,6 +549,134 @@ void replaySize(const fs::path& prepared, const fs::path& work, std::size_t size
       replayed.at(3) == "0" ? "" : ("  replay failures " + replayed.at(3)).c_str());
 }
 
+// The programs built beside this one (mrv, posting_floor).
+fs::path besideThisProgram(const std::string& name) {
+  return fs::canonical("/proc/self/exe").parent_path() / name;
+}
+
+// One run of a command in a process of its own: its wall-clock seconds and peak memory, its
+// standard output kept in a file.
+struct CommandRun {
+  double seconds = 0;
+  double peakMegabytes = 0;
+};
+
+CommandRun runCommand(const std::vector<std::string>& command, const fs::path& output) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  std::cout.flush();
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out >= 0) {
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  CommandRun run{secondsSince(start), usage.ru_maxrss / 1024.0};
+  if (!exitedCleanly(status))
+    throw std::runtime_error(command.front() + " failed, see " + output.string());
+  return run;
+}
+
+// A day as the operator makes one, prepared once into the work directory: `mrv init`, then
+// `mrv gen`. Its ledger file is made by its first posting.
+fs::path operatorDay(const fs::path& work, const fs::path& mrv, std::size_t size) {
+  const fs::path dir = work / ("operator-" + std::to_string(size));
+  if (fs::exists(dir / "prepared")) return dir;
+  fs::remove_all(dir);
+  std::cout << "generating an operator's day of " << size << " movements in " << dir << "\n";
+  runCommand({mrv.string(), "init", dir.string()}, work / "init.txt");
+  runCommand({mrv.string(), "--data", dir.string(), "gen", "--entries", std::to_string(size)},
+             work / "gen.txt");
+  std::ofstream(dir / "prepared");
+  return dir;
+}
+
+// FMRVT06A end to end with the given mrv on a fresh copy of the day.
+CommandRun checkAndPost(const fs::path& mrv, const fs::path& day, const fs::path& work) {
+  const fs::path root = freshCopy(day, work / "run");
+  const CommandRun run =
+      runCommand({mrv.string(), "--data", root.string(), "run", "FMRVT06A"}, work / "run.txt");
+  std::ifstream in(work / "run.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.find("exit status 0") == std::string::npos)
+    throw std::runtime_error(mrv.string() + " run FMRVT06A did not post, see " +
+                             (work / "run.txt").string());
+  return run;
+}
+
+// The floor program on a fresh copy of the day.
+CommandRun floorOf(const fs::path& day, const fs::path& work) {
+  const fs::path root = freshCopy(day, work / "run");
+  return runCommand(
+      {besideThisProgram("posting_floor").string(), (root / "records.sqlite").string()},
+      work / "floor.txt");
+}
+
+// FMRVT06A end to end (and with --before the other mrv) beside the floor program, rounds
+// interleaved, each size in each round.
+void endToEnd(const fs::path& work, const std::vector<std::size_t>& sizes, int rounds,
+              const fs::path& before) {
+  const fs::path mrv = besideThisProgram("mrv");
+  std::map<std::size_t, fs::path> days;
+  for (std::size_t size : sizes) days[size] = operatorDay(work, mrv, size);
+  struct Figures {
+    std::vector<double> seconds, rates, peaks, ratios;
+  };
+  std::map<std::size_t, Figures> after, previous, floor;
+  const auto note = [](Figures& f, const CommandRun& run, std::size_t size, double floorSeconds) {
+    f.seconds.push_back(run.seconds);
+    f.rates.push_back(size / run.seconds);
+    f.peaks.push_back(run.peakMegabytes);
+    if (floorSeconds > 0) f.ratios.push_back(run.seconds / floorSeconds);
+  };
+  for (int round = 1; round <= rounds; ++round) {
+    for (std::size_t size : sizes) {
+      const CommandRun bottom = floorOf(days[size], work);
+      const CommandRun ours = checkAndPost(mrv, days[size], work);
+      note(floor[size], bottom, size, 0);
+      note(after[size], ours, size, bottom.seconds);
+      std::printf(
+          "round %d: FMRVT06A %9s: %7.2f s %8.0f movements/s  peak %6.1f MB  floor %.2f s"
+          "  ratio %.2f\n",
+          round, withCommas(size).c_str(), ours.seconds, size / ours.seconds, ours.peakMegabytes,
+          bottom.seconds, ours.seconds / bottom.seconds);
+      if (before.empty()) continue;
+      const CommandRun theirs = checkAndPost(before, days[size], work);
+      note(previous[size], theirs, size, bottom.seconds);
+      std::printf(
+          "round %d: FMRVT06A %9s before: %7.2f s %8.0f movements/s  peak %6.1f MB  ratio "
+          "%.2f\n",
+          round, withCommas(size).c_str(), theirs.seconds, size / theirs.seconds,
+          theirs.peakMegabytes, theirs.seconds / bottom.seconds);
+      std::cout.flush();
+    }
+  }
+  std::printf("\nFMRVT06A end to end, %d rounds, min / median (%u cores)\n", rounds,
+              std::thread::hardware_concurrency());
+  for (std::size_t size : sizes) {
+    const std::string at = " at " + withCommas(size);
+    const std::pair<const char*, Figures*> sides[] = {
+        {"FMRVT06A", &after[size]}, {"FMRVT06A before", &previous[size]}, {"floor", &floor[size]}};
+    for (const auto& [name, figures] : sides) {
+      if (figures->seconds.empty()) continue;
+      printFigure(std::string(name) + " seconds" + at, figures->seconds, "%.2f");
+      printFigure(std::string(name) + " movements/s" + at, figures->rates, "%.0f");
+      printFigure(std::string(name) + " peak memory, MB" + at, figures->peaks, "%.1f");
+      printFigure(std::string(name) + " / floor time" + at, figures->ratios, "%.2f");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -557,8 +691,17 @@ int main(int argc, char** argv) {
                  "where the days are prepared and kept (default: a temporary "
                  "directory, removed afterwards)");
   app.add_flag("--replay", withReplay, "also replay each posting's record-manager calls alone");
+  std::vector<std::size_t> endToEndSizes = {10'000, 100'000};
+  fs::path before;
+  bool endToEndOnly = false;
+  app.add_option("--end-to-end-sizes", endToEndSizes, "movements per day of FMRVT06A end to end")
+      ->delimiter(',')
+      ->capture_default_str();
+  app.add_option("--before", before, "another build's mrv, run beside this one's end to end");
+  app.add_flag("--end-to-end-only", endToEndOnly, "only FMRVT06A end to end and the floor");
   CLI11_PARSE(app, argc, argv);
   if (sizes.empty() || rounds < 1) return 2;
+  if (!before.empty()) before = fs::absolute(before);
 
   const bool temporary = work.empty();
   if (temporary) {
@@ -568,6 +711,12 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(work);
   try {
+    if (!endToEndSizes.empty()) endToEnd(work, endToEndSizes, rounds, before);
+    if (endToEndOnly) {
+      fs::remove_all(work / "run");
+      if (temporary) fs::remove_all(work);
+      return 0;
+    }
     std::map<std::size_t, fs::path> prepared;
     for (std::size_t size : sizes) prepared[size] = preparedDay(work, size);
     const std::size_t smallest = *std::min_element(sizes.begin(), sizes.end());

@@ -5,6 +5,7 @@
 
 #include "COPYS/common_area.h"
 #include "host/program_guide.h"
+#include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/character_set.h"
 
 namespace mrv {
@@ -114,6 +115,8 @@ CallResult runPreparedCall(Runtime& rt, Bytes area, PreparedCall call) {
   }
   for (CalledItem& item : result.items) items.push_back(item.bytes);
   result.outcome = rt.runMain(call.program, Items(items));
+  // The store is idle until the next call: its read snapshots hold back no checkpoint.
+  if (rt.hasRecordManager()) rt.recordManager().endReadSnapshots();
   return result;
 }
 

@@ -3,6 +3,7 @@
 // processes.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -286,6 +287,61 @@ TEST_F(RecordManagerClients, WalksSeeWhatOthersCommitBetweenCalls) {
   ASSERT_EQ(a.client.abort(), 0);
   ASSERT_EQ(a.client.read(kGetPrevious, a.block, key, out, 0, kLength), 0);
   EXPECT_EQ(key, "0010");
+}
+
+// Reads outside a transaction share a read snapshot between calls: a read still sees every
+// commit of another station before it (also a file created, after it was found missing), the
+// client's own writes and transactions begin after it, and once the client is idle it holds
+// back no checkpoint.
+TEST_F(RecordManagerClients, ReadsBetweenCallsSeeEveryCommitBeforeThem) {
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  ASSERT_EQ(a.client.insert(a.block, record("K001", "a")), 0);
+  Station b(store(), "STATION-B");
+  ASSERT_EQ(b.client.open(b.block, "F:\\X.DAT"), 0);
+
+  std::string out;
+  Block missing{};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(a.get("K001", out), 0);
+    EXPECT_EQ(a.client.open(missing, "F:\\Y.DAT"), status::kFileNotFound);
+    EXPECT_EQ(a.get("K002", out), status::kKeyNotFound);
+  }
+  ASSERT_EQ(b.client.insert(b.block, record("K002", "b")), 0);
+  ASSERT_EQ(b.client.create("F:\\Y.DAT", kSpecification), 0);
+  EXPECT_EQ(a.get("K002", out), 0);
+  EXPECT_EQ(out, record("K002", "b"));
+  EXPECT_EQ(a.client.open(missing, "F:\\Y.DAT"), 0);
+
+  // Writes and a transaction after a read that another station's commit has overtaken.
+  ASSERT_EQ(a.get("K001", out), 0);
+  ASSERT_EQ(b.client.insert(b.block, record("K003", "b")), 0);
+  EXPECT_EQ(a.client.insert(a.block, record("K004", "a")), 0);
+  ASSERT_EQ(a.get("K001", out), 0);
+  ASSERT_EQ(b.client.insert(b.block, record("K005", "b")), 0);
+  ASSERT_EQ(a.client.begin(), 0);
+  EXPECT_EQ(a.get("K005", out), 0);
+  EXPECT_EQ(a.client.insert(a.block, record("K006", "a")), 0);
+  ASSERT_EQ(a.client.end(), 0);
+  EXPECT_EQ(b.get("K006", out), 0);
+
+  // A client idle after its reads: every commit since can be checkpointed.
+  ASSERT_EQ(a.get("K001", out), 0);
+  ASSERT_EQ(b.client.insert(b.block, record("K007", "b")), 0);
+  a.manager->endReadSnapshots();
+  b.manager->endReadSnapshots();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  int walFrames = -1, checkpointed = -1;
+  EXPECT_EQ(
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &walFrames, &checkpointed),
+      SQLITE_OK);
+  EXPECT_EQ(walFrames, 0);
+  sqlite3_close(db);
+  EXPECT_EQ(a.get("K007", out), 0);
 }
 
 TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {

@@ -65,7 +65,7 @@ class RecordManagerFailures : public ::testing::Test {
 // Each kind of write, failing at each of its statements (most after it changed something)
 // and past its last (everything written, then its end fails): inside a transaction only
 // that write is undone, the transaction goes on and commits the rest; outside one the write
-// leaves nothing.
+// leaves nothing. (A removal inside a transaction loses it instead: the next test.)
 TEST_F(RecordManagerFailures, AWriteFailingPartWayUndoesOnlyItself) {
   struct Case {
     std::string write;
@@ -92,6 +92,7 @@ TEST_F(RecordManagerFailures, AWriteFailingPartWayUndoesOnlyItself) {
   for (const Case& c : cases) {
     for (int statement : {1, 2, 3, 4, 5, 6, 99}) {
       for (bool inTransaction : {true, false}) {
+        if (inTransaction && c.write == "remove") continue;
         SCOPED_TRACE(c.write + " failing at statement " + std::to_string(statement) +
                      (inTransaction ? " inside a transaction" : " alone"));
         Block other{};
@@ -120,6 +121,43 @@ TEST_F(RecordManagerFailures, AWriteFailingPartWayUndoesOnlyItself) {
       }
     }
   }
+}
+
+// A removal inside a transaction runs without a savepoint, whose page copies would grow with
+// the file: failing at any statement after its lookup, or past its last, it loses the
+// transaction, so that neither the removal nor anything else of the transaction is committed.
+// A failed lookup has changed nothing and leaves the transaction open; a file that is not
+// there is answered as such, and the transaction goes on.
+TEST_F(RecordManagerFailures, ARemovalFailingInsideATransactionLosesIt) {
+  const std::vector<std::string> before = dump();
+  for (int statement : {1, 2, 3, 4, 99}) {
+    SCOPED_TRACE("removal failing at statement " + std::to_string(statement));
+    const bool afterItsLookup = statement > 1;
+    Block other{};
+    ASSERT_EQ(client->open(other, kOther), 0);
+    ASSERT_EQ(client->begin(), 0);
+    ASSERT_EQ(client->insert(other, record("T001", "G1")), 0);
+    ASSERT_EQ(client->insert(block, record("K003", "G1")), 0);
+    failNext("remove", statement);
+    EXPECT_EQ(manager->removeFile(kOther), status::kIoError);
+    EXPECT_EQ(client->insert(block, record("K004", "G1")),
+              afterItsLookup ? status::kTransactionLost : status::kOk);
+    if (afterItsLookup)
+      EXPECT_EQ(client->end(), status::kTransactionLost);
+    else
+      EXPECT_EQ(client->abort(), 0);
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(manager->fileExists(kOther));
+    EXPECT_TRUE(manager->dumpRecords(kOther, 0).empty());
+    EXPECT_EQ(client->close(other), 0);
+  }
+  ASSERT_EQ(client->begin(), 0);
+  ASSERT_EQ(client->insert(block, record("K003", "G1")), 0);
+  EXPECT_EQ(manager->removeFile("F:\\DATA\\NONE.DAT"), status::kFileNotFound);
+  EXPECT_EQ(manager->removeFile(kOther), 0);
+  ASSERT_EQ(client->end(), 0);
+  EXPECT_FALSE(manager->fileExists(kOther));
+  EXPECT_EQ(dump().size(), before.size() + 1);
 }
 
 // SQLite ends the transaction with the failure (as after a full disk): nothing of it is kept,

@@ -494,7 +494,16 @@ class ModelRun {
     ModelState before = model_.state;
     const int16_t refusal = removes ? model_.removeFile() : model_.create(mode);
     int16_t expected = refusal;
-    if (fault) {
+    if (fault && removes && model_.beforeTransaction) {
+      // Inside a transaction a removal runs without a savepoint: a fault at its lookup changes
+      // nothing, any later one loses the transaction.
+      expected = status::kIoError;
+      model_.state = before;
+      if (fault->statement >= 2) {
+        model_.lost = true;
+        model_.state = *model_.beforeTransaction;
+      }
+    } else if (fault) {
       // A refusal comes from the first statement after the begin (the file's lookup), and its
       // undo follows (a ROLLBACK, or inside a transaction a ROLLBACK TO and a RELEASE): a fault
       // past them is not reached. Every other fault fails the write.

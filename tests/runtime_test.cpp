@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 
 #include "platform/runtime/suite_path.h"
@@ -138,6 +140,29 @@ TEST(Runtime, ClockFixedByATest) {
   EXPECT_EQ(rt.currentDate().size(), 8u);
   EXPECT_EQ(rt.currentTime().size(), 8u);
   EXPECT_THROW(rt.clock().fix("2024035", "09073025"), std::invalid_argument);
+}
+
+// The system clock in local time, read many times a second: each reading is the local date
+// and time of that moment, as strftime gives them.
+TEST(Runtime, SystemClockReadsTheLocalDateAndTime) {
+  Runtime rt;
+  int compared = 0;
+  for (int i = 0; i < 2000 && compared < 200; ++i) {
+    const auto second = [] {
+      return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    };
+    const std::time_t before = second();
+    const std::string date = rt.currentDate(), time = rt.currentTime();
+    if (second() != before) continue;  // the second changed while reading
+    std::tm local{};
+    localtime_r(&before, &local);
+    char expected[16];
+    std::strftime(expected, sizeof expected, "%Y%m%d%H%M%S", &local);
+    EXPECT_EQ(date + time.substr(0, 6), expected);
+    EXPECT_TRUE(isClockTime(time));
+    ++compared;
+  }
+  EXPECT_EQ(compared, 200);
 }
 
 TEST(Runtime, UpperCaseTextInPlace) {

@@ -92,6 +92,9 @@ void RecordManager::setLockWaitPolicy(LockWaitPolicy* policy) {
 LockWaitPolicy* RecordManager::lockWaitPolicy() const {
   return impl_->lockWaitPolicy();
 }
+void RecordManager::endReadSnapshots() {
+  impl_->endReadSnapshots();
+}
 void RecordManager::setFaultHook(FaultHook hook) {
   impl_->setFaultHook(std::move(hook));
 }
@@ -229,7 +232,14 @@ int16_t RecordManager::Impl::open(PositionBlock position, std::span<const char> 
   std::string name;
   storeNameOf(path, name);
   StoredFile file;
-  if (const int16_t s = findFile(connection, name, file); s != status::kOk) return s;
+  // A file missing from the snapshot is remembered while it lasts (a ledger not made yet is
+  // looked up at every read of a day's first posting).
+  connection.snapshotForRead();
+  if (connection.knownMissing(name)) return status::kFileNotFound;
+  if (const int16_t s = findFile(connection, name, file); s != status::kOk) {
+    if (s == status::kFileNotFound) connection.noteMissing(name);
+    return s;
+  }
   handles_.add(std::make_unique<Handle>(file.fileId, std::move(name), file.specification, mode),
                position);
   return status::kOk;

@@ -40,9 +40,12 @@
 // since it was opened answers 3006, also inside the transaction that removed it; so does, for
 // good, a handle of a file created in a transaction that was rolled back (its file id may be
 // given to a file created later). Reads see committed data only, plus
-// the client's own transaction and its open group of accelerated writes (below); no call
-// leaves a statement or read snapshot open, only a group's transaction stays open between
-// calls.
+// the client's own transaction and its open group of accelerated writes (below). No call
+// leaves a statement open. Reads outside a transaction keep one read snapshot between calls
+// for as long as no commit of any client or station has followed it, so a read sees every
+// commit before it; the snapshot ends before the client writes or begins a transaction, and at
+// endReadSnapshots (the host calls it when a program it ran returns). Besides that only a
+// group's transaction stays open between calls.
 //
 // Failures inside a transaction. A write that fails (refused, or failing part way) undoes its
 // own changes and nothing else (a record write takes back the rows it changed, the other
@@ -302,6 +305,9 @@ class RecordManager {
   std::vector<FileInfo> listFiles();
   // Every record of a file in the order of a key (empty when file or key is unknown).
   std::vector<std::string> dumpRecords(std::string_view path, int keyNumber);
+  // Ends the read snapshots the clients keep between reads (see Clients and concurrency), so
+  // that an idle client holds back no checkpoint of the store.
+  void endReadSnapshots();
 
   // The bound, clock and watcher of every wait for the store's write lock (store_lock_wait.h);
   // none (the default): Options::lockWaitMilliseconds, unwatched. The policy must outlive its

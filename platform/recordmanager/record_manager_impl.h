@@ -39,6 +39,9 @@ class RecordManager::Impl {
   void commitWriteGroups() { groups_.commitAll(); }
   void setLockWaitPolicy(LockWaitPolicy* policy) { lockWaits_.policy = policy; }
   LockWaitPolicy* lockWaitPolicy() const { return lockWaits_.policy; }
+  void endReadSnapshots() {
+    for (auto& [key, connection] : clients_) connection->endReadSnapshot();
+  }
 
  private:
   // The client's connection, opened at its first call; null when it cannot be opened.

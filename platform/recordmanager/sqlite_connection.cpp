@@ -37,8 +37,7 @@ constexpr const char* kSqlTexts[] = {
     "SELECT file_id, specification FROM rm_files WHERE name = ?1",
     "SELECT 1 FROM rm_files WHERE file_id = ?1",
     "INSERT INTO rm_files(name, record_length, key_count, specification) VALUES(?1, ?2, ?3, ?4)",
-    "DELETE FROM rm_records WHERE record_id IN "
-    "(SELECT record_id FROM rm_keys WHERE file_id = ?1 AND key_number = 0)",
+    "SELECT record_id FROM rm_keys WHERE file_id = ?1 AND key_number = 0",
     "DELETE FROM rm_keys WHERE file_id = ?1",
     "DELETE FROM rm_files WHERE file_id = ?1",
     "SELECT file_id, name, specification FROM rm_files ORDER BY name",
@@ -160,7 +159,11 @@ bool Connection::reopen() {
   std::swap(statements_, fresh->statements_);
   // The busy handler of the database is the fresh object's, which goes: this one's again.
   useLockWaits(lockWaits_ == &ownLockWaits_ ? nullptr : lockWaits_);
+  // The old database's shared memory and read snapshot went with it.
   sharedMemoryMapped_ = false;
+  walIndex_ = nullptr;
+  snapshotHeld_ = false;
+  missingInSnapshot_.clear();
   versionKnown_ = false;
   ++epoch;
   return true;
@@ -234,7 +237,11 @@ void Connection::offerSequences(int64_t fileId, int64_t next, int64_t end) {
 
 Connection& Connection::readerFor(int64_t fileId) {
   const uint64_t transaction = transactionNumber();
-  if (transaction == 0 || readerFailed_) return *this;
+  if (transaction == 0) {
+    snapshotForRead();
+    return *this;
+  }
+  if (readerFailed_) return *this;
   const auto found = fileChanges_.find(fileId);
   if (found != fileChanges_.end() && found->second.transaction == transaction) return *this;
   if (!reader_) {
@@ -246,24 +253,70 @@ Connection& Connection::readerFor(int64_t fileId) {
     if (!reader_) return *this;
     if (lockWaits_ != &ownLockWaits_) reader_->useLockWaits(lockWaits_);
   }
+  reader_->snapshotForRead();
   return *reader_;
+}
+
+void Connection::snapshotForRead() {
+  // Inside a transaction its reads see its own state; a write's own BEGIN is not left.
+  if (inTransaction() || (!snapshotHeld_ && !sqlite3_get_autocommit(db_))) return;
+  WalIndexHeader header;
+  const bool headerRead = sharedMemoryMapped_ && readWalIndexHeader(header);
+  if (snapshotHeld_) {
+    if (headerRead && header == snapshotHeader_ && !sqlite3_get_autocommit(db_)) return;
+    endReadSnapshot();
+  }
+  if (!sharedMemoryMapped_) {
+    // The read about to run maps the shared memory; the next one can look at the header.
+    sharedMemoryMapped_ = true;
+    return;
+  }
+  // Without the header every read takes a read transaction of its own, as SQLite does.
+  if (!headerRead || sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  snapshotHeld_ = true;
+  snapshotHeader_ = header;
+}
+
+void Connection::endReadSnapshot() {
+  if (reader_) reader_->endReadSnapshot();
+  missingInSnapshot_.clear();
+  if (!std::exchange(snapshotHeld_, false)) return;
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+bool Connection::knownMissing(std::string_view name) const {
+  if (!snapshotHeld_) return false;
+  for (const std::string& missing : missingInSnapshot_)
+    if (missing == name) return true;
+  return false;
+}
+
+void Connection::noteMissing(std::string_view name) {
+  constexpr std::size_t kMissingRemembered = 16;
+  if (snapshotHeld_ && missingInSnapshot_.size() < kMissingRemembered)
+    missingInSnapshot_.emplace_back(name);
 }
 
 // The WAL-index header is the first 48 bytes of the store's shared memory (the -shm file),
 // which every connection of every process maps; a commit rewrites it. Its layout is SQLite's
 // file format (WAL-index version 3007000), shared by every SQLite version that opens the
 // store. It is read only to see whether it changed.
+// The region stays mapped while the connection keeps the store open in WAL mode, so it is
+// mapped once.
 bool Connection::readWalIndexHeader(WalIndexHeader& header) {
   constexpr uint32_t kWalIndexVersion = 3007000;
   constexpr int kRegionSize = 32768;
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-    return false;
-  volatile void* region = nullptr;
-  if (file->pMethods->xShmMap(file, 0, kRegionSize, 0, &region) != SQLITE_OK || !region)
-    return false;
-  const volatile char* bytes = static_cast<const volatile char*>(region);
+  if (!walIndex_) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+      return false;
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kRegionSize, 0, &region) != SQLITE_OK || !region)
+      return false;
+    walIndex_ = static_cast<const volatile char*>(region);
+  }
+  const volatile char* bytes = walIndex_;
   for (std::size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
   std::atomic_thread_fence(std::memory_order_acquire);
   uint32_t version = 0;
@@ -279,6 +332,8 @@ int16_t Connection::dataVersion(int64_t& version) {
     version = knownVersion_;
     return status::kOk;
   }
+  // The header changed: a snapshot held now may predate a commit, whose version it would hide.
+  endReadSnapshot();
   Query query(*this, Sql::kDataVersion);
   const int rc = query.step();
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
@@ -293,6 +348,7 @@ int16_t Connection::dataVersion(int64_t& version) {
 }
 
 Connection::~Connection() {
+  endReadSnapshot();
   for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
   sqlite3_close(db_);
 }
@@ -306,6 +362,11 @@ sqlite3_stmt* Connection::statement(Sql id) {
 }
 
 int Connection::run(Sql id) {
+  // A transaction of any kind begins after the reads' snapshot ends: a write from a snapshot
+  // older than the store would fail, and a BEGIN inside one is refused.
+  if (snapshotHeld_ && (id == Sql::kBegin || id == Sql::kBeginImmediate)) endReadSnapshot();
+  // The second connection's snapshot, taken inside the transaction that ends, is stale after it.
+  if (reader_ && (id == Sql::kCommit || id == Sql::kRollback)) reader_->endReadSnapshot();
   Query query(*this, id);
   const int rc = query.step();
   return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
@@ -384,6 +445,10 @@ WriteScope::~WriteScope() {
     connection_.stepsBeforeFault = 1;
     connection_.faultFailsUndo = false;
   }
+  if (withoutSavepoint_ && savepoint_) {
+    connection_.rollback();  // a write without a savepoint loses the transaction
+    return;
+  }
   bool undone;
   if (takesBackChanges_) {
     undone = changes_->undo();
@@ -410,6 +475,11 @@ int16_t WriteScope::begin() {
     if (connection_.stepsBeforeFault > 1) --connection_.stepsBeforeFault;
     return status::kOk;
   }
+  if (savepoint_ && withoutSavepoint_) {
+    // open_ once the write announces its first change.
+    if (connection_.stepsBeforeFault > 1) --connection_.stepsBeforeFault;
+    return status::kOk;
+  }
   if (const int rc = connection_.run(savepoint_ ? Sql::kSavepoint : Sql::kBeginImmediate);
       rc != SQLITE_OK)
     return statusFromSqlite(rc);
@@ -421,7 +491,7 @@ int16_t WriteScope::commit() {
   // Tests: a fault armed past the write's last statement fails its release or commit (or,
   // without a savepoint, its end).
   if (connection_.stepsBeforeFault > 1) connection_.stepsBeforeFault = 1;
-  if (takesBackChanges_) {
+  if (takesBackChanges_ || (withoutSavepoint_ && savepoint_)) {
     if (connection_.stepsBeforeFault == 1) {
       connection_.stepsBeforeFault = 0;
       return statusFromSqlite(connection_.injectFault());  // the destructor undoes the write
@@ -437,6 +507,7 @@ int16_t WriteScope::commit() {
 }
 
 ReadScope::ReadScope(Connection& connection) : connection_(connection) {
+  connection_.endReadSnapshot();
   if (sqlite3_get_autocommit(connection_.db())) open_ = connection_.run(Sql::kBegin) == SQLITE_OK;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/store_lock_wait.h"
@@ -46,7 +47,7 @@ enum class Sql : int {
   kFindFile,
   kFileAlive,
   kInsertFile,
-  kDeleteFileRecords,
+  kListFileRecords,
   kDeleteFileKeys,
   kDeleteFileRow,
   kListFiles,
@@ -190,6 +191,20 @@ class Connection {
   // not the pages the transaction wrote (which grow with it). Otherwise this connection.
   Connection& readerFor(int64_t fileId);
 
+  // Reads outside a transaction of this connection share one read snapshot (an SQLite read
+  // transaction) for as long as it cannot be stale: it is kept while the store's WAL-index
+  // header is the one seen before it began, since every commit of any connection rewrites that
+  // header, and ended before this connection begins a transaction of any kind (run() does it),
+  // before the services, and when the client is idle (endReadSnapshot). A read that follows
+  // another station's commit therefore sees it, and no write meets a snapshot of its own.
+  // Called before each read outside a transaction.
+  void snapshotForRead();
+  void endReadSnapshot();
+  // Names of files found missing in the read snapshot held now; forgotten with it, so a file
+  // another station creates is found at the next read after its commit.
+  bool knownMissing(std::string_view name) const;
+  void noteMissing(std::string_view name);
+
   // SQLite's data version (PRAGMA data_version), which changes when another connection
   // commits. Asking costs a read transaction, so the answer is kept while the store's
   // WAL-index header is the one seen when it was asked: every commit rewrites that header.
@@ -255,6 +270,10 @@ class Connection {
   uint64_t rollbackNoted_ = 0;  // the transaction noteRolledBack reported last
   UndoneWrites* undone_ = nullptr;
   bool sharedMemoryMapped_ = false;
+  const volatile char* walIndex_ = nullptr;  // the first region of the shared memory
+  bool snapshotHeld_ = false;
+  WalIndexHeader snapshotHeader_{};
+  std::vector<std::string> missingInSnapshot_;
   bool versionKnown_ = false;
   int64_t knownVersion_ = 0;
   WalIndexHeader knownHeader_{};
@@ -306,20 +325,35 @@ inline int16_t statusOfFinished(int resultCode) {
 // store is waited for before anything is written), whose failed ROLLBACK never leaves
 // the store held (Connection::rollback). Either way the operation answers 2
 // (Connection::finishOperation).
+//
+// A write that may touch many pages (the removal of a whole file) can run inside a
+// transaction without a savepoint either (WithoutSavepoint): a savepoint keeps a copy of every
+// page the write touches, in memory, so its cost would grow with the file. Such a write
+// announces its first change (aboutToChange); when it fails after that, it ends the
+// transaction, which is then lost, so that none of it is ever committed.
 class WriteScope {
  public:
   explicit WriteScope(Connection& connection, RecordChanges* changes = nullptr)
       : connection_(connection), changes_(changes) {}
+  struct WithoutSavepoint {};
+  WriteScope(Connection& connection, WithoutSavepoint)
+      : connection_(connection), changes_(nullptr), withoutSavepoint_(true) {}
   ~WriteScope();
   WriteScope(const WriteScope&) = delete;
   WriteScope& operator=(const WriteScope&) = delete;
 
   int16_t begin();
+  // A write WithoutSavepoint inside a transaction: from here on its failure loses the
+  // transaction.
+  void aboutToChange() {
+    if (withoutSavepoint_ && savepoint_) open_ = true;
+  }
   int16_t commit();
 
  private:
   Connection& connection_;
   RecordChanges* const changes_;
+  const bool withoutSavepoint_ = false;
   bool open_ = false;
   bool savepoint_ = false;
   bool takesBackChanges_ = false;

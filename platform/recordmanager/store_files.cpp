@@ -68,7 +68,20 @@ int16_t insertFile(Connection& connection, std::string_view name,
 }
 
 int16_t removeFile(Connection& connection, int64_t fileId) {
-  for (Sql sql : {Sql::kDeleteFileRecords, Sql::kDeleteFileKeys, Sql::kDeleteFileRow}) {
+  // Record by record, as the file's first key lists them: one DELETE of the records IN that
+  // list would first gather every record id of the file in memory.
+  {
+    Query records(connection, Sql::kListFileRecords);
+    records.bind(1, fileId);
+    int rc;
+    while ((rc = records.step()) == SQLITE_ROW) {
+      Query removal(connection, Sql::kDeleteRecord);
+      removal.bind(1, records.integer(0));
+      if (const int16_t s = statusOfFinished(removal.step()); s != status::kOk) return s;
+    }
+    if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  }
+  for (Sql sql : {Sql::kDeleteFileKeys, Sql::kDeleteFileRow}) {
     Query query(connection, sql);
     query.bind(1, fileId);
     if (const int16_t s = statusOfFinished(query.step()); s != status::kOk) return s;

@@ -18,12 +18,15 @@ std::optional<FileInfo> describe(Connection& connection, int64_t fileId, std::st
   return info;
 }
 
-// Removes the named file with its records in one write.
+// Removes the named file with its records in one write. Inside a transaction it runs without
+// a savepoint, whose copies of the pages it touches would grow with the file's records: a
+// removal that fails part way loses the transaction instead.
 int16_t removeStoreFile(Connection& connection, std::string_view name) {
-  WriteScope scope(connection);
+  WriteScope scope(connection, WriteScope::WithoutSavepoint{});
   if (const int16_t s = scope.begin(); s != status::kOk) return s;
   int64_t fileId = 0;
   if (const int16_t s = findFileId(connection, name, fileId); s != status::kOk) return s;
+  scope.aboutToChange();
   if (const int16_t s = removeFile(connection, fileId); s != status::kOk) return s;
   return scope.commit();
 }

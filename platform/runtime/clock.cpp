@@ -1,7 +1,6 @@
 #include "platform/runtime/clock.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -18,20 +17,12 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
-struct LocalNow {
-  std::tm tm{};
-  int hundredths = 0;
-};
-
-LocalNow localNow() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(now);
-  LocalNow out;
-  localtime_r(&t, &out.tm);
-  out.hundredths =
-      static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
-  return out;
+// Writes value as width decimal digits at out.
+void putDigits(char* out, int value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
 }
 }  // namespace
 
@@ -63,22 +54,39 @@ void Clock::release() {
   fixedTime_.reset();
 }
 
+// The local time of the system clock. Its calendar fields are worked out once a second: the
+// programs read the clock at every process-log record, many times a second.
+Clock::LocalNow Clock::localNow() const {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  if (t != cachedSecond_) {
+    localtime_r(&t, &cachedTm_);
+    cachedSecond_ = t;
+  }
+  return {cachedTm_, static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() %
+                                      1000 / 10)};
+}
+
 std::string Clock::currentDate() const {
   if (fixedDate_) return *fixedDate_;
   const LocalNow n = localNow();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", n.tm.tm_year + 1900, n.tm.tm_mon + 1,
-                n.tm.tm_mday);
-  return buf;
+  std::string date(8, '0');
+  putDigits(date.data(), n.tm.tm_year + 1900, 4);
+  putDigits(date.data() + 4, n.tm.tm_mon + 1, 2);
+  putDigits(date.data() + 6, n.tm.tm_mday, 2);
+  return date;
 }
 
 std::string Clock::currentTime() const {
   if (fixedTime_) return *fixedTime_;
   const LocalNow n = localNow();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d", n.tm.tm_hour, n.tm.tm_min, n.tm.tm_sec,
-                n.hundredths);
-  return buf;
+  std::string time(8, '0');
+  putDigits(time.data(), n.tm.tm_hour, 2);
+  putDigits(time.data() + 2, n.tm.tm_min, 2);
+  putDigits(time.data() + 4, n.tm.tm_sec, 2);
+  putDigits(time.data() + 6, n.hundredths, 2);
+  return time;
 }
 
 }  // namespace mrv

@@ -1,6 +1,7 @@
 #pragma once
 // The clock the programs read: CurrentDate (YYYYMMDD) and CurrentTime (hhmmsscc).
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,17 @@ class Clock {
   std::string currentTime() const;  // hhmmsscc
 
  private:
+  struct LocalNow {
+    std::tm tm;
+    int hundredths;
+  };
+  LocalNow localNow() const;
+
   std::optional<std::string> fixedDate_;
   std::optional<std::string> fixedTime_;
+  // The second of the system clock last read, and its local calendar fields.
+  mutable std::time_t cachedSecond_ = -1;
+  mutable std::tm cachedTm_{};
 };
 
 }  // namespace mrv

@@ -30,6 +30,7 @@ std::string Runtime::resolve(std::string_view name) const {
 }
 
 void Runtime::registerProgram(std::string_view name, ProgramFactory factory) {
+  calledNames_.clear();
   const std::string k = key(name);
   aliases_.erase(k);
   Entry& e = programs_[k];
@@ -41,6 +42,7 @@ void Runtime::registerProgram(std::string_view name, ProgramFactory factory) {
 }
 
 void Runtime::registerAlias(std::string_view alias, std::string_view name) {
+  calledNames_.clear();
   const std::string k = key(alias);
   const std::string target = resolve(name);
   if (target == k) throw CallError("\"" + k + "\" cannot be a second name of itself");
@@ -86,8 +88,14 @@ void checkItems(std::string_view program, Signature signature, Items items) {
 }
 
 int Runtime::call(std::string_view name, Items items) {
-  const std::string k = key(name);
-  Entry& e = entryFor(k);
+  auto called = calledNames_.find(name);
+  if (called == calledNames_.end()) {
+    std::string k = key(name);
+    Entry* found = &entryFor(k);
+    called = calledNames_.emplace(std::string(name), Called{std::move(k), found}).first;
+  }
+  const std::string& k = called->second.key;
+  Entry& e = *called->second.entry;
   if (!e.storage) e.storage = e.factory();
   checkItems(k, e.storage->signature(), items);
 

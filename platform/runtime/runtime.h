@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,19 @@ class Runtime {
   std::filesystem::path dataRoot_;
   std::map<std::string, Entry> programs_;
   std::map<std::string, std::string> aliases_;  // alias key -> program key
+  // The entries that names, exactly as called, found before: a call by a name seen before
+  // goes without upper-casing it and searching both tables. Cleared at every registration.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  struct Called {
+    std::string key;  // the name's key, as the call stack shows it
+    Entry* entry;
+  };
+  std::unordered_map<std::string, Called, NameHash, std::equal_to<>> calledNames_;
   std::vector<std::string> active_;
   Clock clock_;
   LockWaits lockWaits_;
