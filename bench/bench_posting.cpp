@@ -582,8 +582,10 @@ CommandRun runCommand(const std::vector<std::string>& command, const fs::path& o
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   CommandRun run{secondsSince(start), usage.ru_maxrss / 1024.0};
-  if (!exitedCleanly(status))
-    throw std::runtime_error(command.front() + " failed, see " + output.string());
+  // Exit status 4: the work was done with a warning (a generated day names offices that are
+  // not on file, which the posting's listing notes).
+  const bool done = exitedCleanly(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 4);
+  if (!done) throw std::runtime_error(command.front() + " failed, see " + output.string());
   return run;
 }
 
@@ -608,7 +610,7 @@ CommandRun checkAndPost(const fs::path& mrv, const fs::path& day, const fs::path
       runCommand({mrv.string(), "--data", root.string(), "run", "FMRVT06A"}, work / "run.txt");
   std::ifstream in(work / "run.txt");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.find("exit status 0") == std::string::npos)
+  if (text.find("FMRVT06A: return code 0, RunResult \"0\"") == std::string::npos)
     throw std::runtime_error(mrv.string() + " run FMRVT06A did not post, see " +
                              (work / "run.txt").string());
   return run;

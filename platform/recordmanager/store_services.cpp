@@ -85,11 +85,18 @@ std::optional<FileInfo> RecordManager::Impl::fileInfo(std::string_view path) {
   int16_t refusal = status::kOk;
   Connection* connection = serviceConnection(refusal);
   if (!connection || storeNameOf(path, name) != status::kOk) return std::nullopt;
-  ReadScope snapshot(*connection);
-  Query query(*connection, Sql::kFindFile);
-  query.bindText(1, name);
-  if (query.step() != SQLITE_ROW) return std::nullopt;
-  return describe(*connection, query.integer(0), std::move(name), query.blob(1));
+  std::optional<FileInfo> info;
+  {
+    ReadScope snapshot(*connection);
+    Query query(*connection, Sql::kFindFile);
+    query.bindText(1, name);
+    if (query.step() != SQLITE_ROW) return std::nullopt;
+    info = describe(*connection, query.integer(0), std::move(name), query.blob(1));
+  }
+  // Counting a large file's records fills this connection's page cache, which no client
+  // shares: it is given back, so that a count before a posting adds nothing to its memory.
+  sqlite3_db_release_memory(connection->db());
+  return info;
 }
 
 std::vector<FileInfo> RecordManager::Impl::listFiles() {
