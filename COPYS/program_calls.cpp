@@ -27,6 +27,18 @@ void AccessCallArea::close(Runtime& rt, const CommonArea& ca, OwnAccessFields& o
   callWithFields(rt, ca, own);
 }
 
+int callTransaction(Runtime& rt, const CommonArea& ca, OwnAccessFields& own, uint16_t operation) {
+  const AccessFields fields = own.fields();
+  fields.setOperation(operation);
+  fields.setKeyNumber(0);
+  fields.setOpenMode(0);
+  rt.call("TRANSAC", {ca.bytes(), Item(own.operation), Item(own.status), Item(own.keyNumber),
+                      Item(own.openMode)});
+  rt.cancel("TRANSAC");
+  const auto status = fields.statusNumber();
+  return status ? static_cast<int>(*status) : kStatusUnreadable;
+}
+
 int AccessCallArea::callWithFields(Runtime& rt, const CommonArea& ca, OwnAccessFields& own) {
   // CommonArea, operation, record, key areas, status, key number, open mode.
   std::array<Item, 11> items;

@@ -47,6 +47,11 @@ class AccessCallArea {
   std::vector<std::vector<char>> keyAreas_;
 };
 
+// TRANSAC, the suite's transaction routine, with the caller's own fields: the operation
+// (a begin with its lock biases, 20 end, 21 abort), key number 0 and open mode 0; TRANSAC is
+// cancelled after every call. Answers the status it left.
+int callTransaction(Runtime& rt, const CommonArea& ca, OwnAccessFields& own, uint16_t operation);
+
 // Function codes of the account formatter FQALR120 as the posting uses them.
 enum class AccountFormat {
   Listing,        // "01"/"01": the account text (argument 4) is printed

@@ -1,13 +1,13 @@
 #include "host/reversal_run.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
 
-#include "COPYS/access_parameters.h"
 #include "COPYS/codecs.h"
+#include "COPYS/program_calls.h"
 #include "host/commands.h"
 #include "host/program_guide.h"
+#include "platform/recordmanager/record_manager.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/suite_path.h"
 
@@ -20,24 +20,14 @@ constexpr char kReversal = 'X';
 
 // TRANSAC's operations as FMRVT06A gives them: begin a concurrent transaction with several
 // records locked and no wait, end, abort.
-constexpr std::string_view kBegin = "01419";
-constexpr std::string_view kEnd = "00020";
-constexpr std::string_view kAbort = "00021";
+constexpr uint16_t kBegin = 1000 + 400 + rm::kBeginTransaction;
+constexpr uint16_t kEnd = rm::kEndTransaction;
+constexpr uint16_t kAbort = rm::kAbortTransaction;
 
-// One TRANSAC call with the common area; answers its status (-1 when it left no number).
-int transaction(Runtime& rt, Bytes area, std::string_view operation) {
-  std::array<char, kOperationSize> op{};
-  std::array<char, kStatusSize> status{};
-  std::array<char, kKeyNumberSize> keyNumber{};
-  std::array<char, kOpenModeSize> openMode{};
-  putText(op, operation);
-  putText(status, "0000000");
-  putText(keyNumber, "0000");
-  putText(openMode, "000");
-  rt.call("TRANSAC", {area, Item(op), Item(status), Item(keyNumber), Item(openMode)});
-  rt.cancel("TRANSAC");
-  const std::optional<uint64_t> number = readDigits(status);
-  return number ? static_cast<int>(*number) : -1;
+// One TRANSAC call with the common area and fields of its own; answers its status.
+int transaction(Runtime& rt, Bytes area, uint16_t operation) {
+  OwnAccessFields own;
+  return callTransaction(rt, CommonArea(area), own, operation);
 }
 
 // Aborts the transaction unless it was ended.

@@ -378,7 +378,7 @@ class Fmrvt06a : public Program {
     ca.runResult() = kPosted;
     const char mode = ca.transactionMode();
     if (mode != kWithoutTransaction) {
-      const int status = transaction(rt, ca, kBeginConcurrentTransaction);
+      const int status = callTransaction(rt, ca, own_, kBeginConcurrentTransaction);
       if (status != rm::status::kOk) {
         ca.runResult() = kTransactionFailed;
         failures_.report(rt, "the transaction begin answered status " + std::to_string(status) +
@@ -425,7 +425,7 @@ class Fmrvt06a : public Program {
       abortTransaction(rt, ca);
       return;
     }
-    const int status = transaction(rt, ca, rm::kEndTransaction);
+    const int status = callTransaction(rt, ca, own_, rm::kEndTransaction);
     if (status != rm::status::kOk) {
       // Nothing was posted (the deletion is undone with it): the caller must not read this
       // run as posted.
@@ -447,25 +447,13 @@ class Fmrvt06a : public Program {
 
   void abortTransaction(Runtime& rt, CommonArea& ca) {
     if (run_.transactionOpen) {
-      (void)transaction(rt, ca, rm::kAbortTransaction);
+      (void)callTransaction(rt, ca, own_, rm::kAbortTransaction);
       run_.transactionOpen = false;
     }
     run_.posted = false;
   }
 
   // TRANSAC with the program's own call fields; cancelled after every call.
-  int transaction(Runtime& rt, CommonArea& ca, uint16_t operation) {
-    const AccessFields fields = own_.fields();
-    fields.setOperation(operation);
-    fields.setKeyNumber(0);
-    fields.setOpenMode(0);
-    rt.call("TRANSAC", {ca.bytes(), Item(own_.operation), Item(own_.status), Item(own_.keyNumber),
-                        Item(own_.openMode)});
-    rt.cancel("TRANSAC");
-    const auto status = fields.statusNumber();
-    return status ? static_cast<int>(*status) : kStatusUnreadable;
-  }
-
   OwnAccessFields own_;
   ProcessLog log_{"Fmrvt06a"};
   RunFailures failures_;

@@ -167,19 +167,9 @@ class Fmrvt199a : public Program {
 
   bool beginTransaction(Runtime& rt, const CommonArea& ca) {
     if (ca.transactionMode() == '2') return true;
-    if (transaction(rt, ca, kTransactionBegin) != rm::status::kOk) return false;
+    if (callTransaction(rt, ca, own_, kTransactionBegin) != rm::status::kOk) return false;
     transactionOpen_ = '1';
     return true;
-  }
-
-  // TRANSAC with the program's own call fields; cancelled after every call.
-  int transaction(Runtime& rt, const CommonArea& ca, uint16_t operation) {
-    own_.fields().setOperation(operation);
-    rt.call("TRANSAC", {ca.bytes(), Item(own_.operation), Item(own_.status), Item(own_.keyNumber),
-                        Item(own_.openMode)});
-    rt.cancel("TRANSAC");
-    const auto status = own_.fields().statusNumber();
-    return status ? static_cast<int>(*status) : kStatusUnreadable;
   }
 
   void startRun() {
@@ -523,15 +513,15 @@ class Fmrvt199a : public Program {
     }
     transactionOpen_ = '0';
     if (stopped_) {
-      (void)transaction(rt, ca, rm::kAbortTransaction);
+      (void)callTransaction(rt, ca, own_, rm::kAbortTransaction);
       ca.runResult() = kRunIncomplete;
       failures_.report(rt, "the run's writes were undone (transaction aborted)");
       return;
     }
-    const int status = transaction(rt, ca, rm::kEndTransaction);
+    const int status = callTransaction(rt, ca, own_, rm::kEndTransaction);
     if (status != rm::status::kOk) {
       // Whatever the end left of the transaction is undone, so that no write stays pending.
-      (void)transaction(rt, ca, rm::kAbortTransaction);
+      (void)callTransaction(rt, ca, own_, rm::kAbortTransaction);
       ca.runResult() = kRunIncomplete;
       failures_.report(rt, "the transaction end answered status " + std::to_string(status) +
                                "; the run's writes were not kept");
