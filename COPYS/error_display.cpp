@@ -1,6 +1,8 @@
 #include "COPYS/error_display.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <regex>
 
 #include "platform/recordmanager/record_manager.h"
@@ -61,25 +63,55 @@ std::string printableText(ConstBytes text) {
   return out;
 }
 
-void appendPrintable(std::string& line, ConstBytes text) {
-  const auto isAscii = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7f;
-  };
+namespace {
+
+constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Whether each of 8 bytes is printable ASCII (0x20-0x7E): none has its high bit, none is below
+// 0x20 (adding 0x60 leaves its high bit clear) and none is 0x7F (adding 1 sets it). Bytes below
+// 0x80 carry into no neighbour in either sum.
+bool allPlainAscii(uint64_t bytes) {
+  if (bytes & kHighBits) return false;
+  return ((~(bytes + 0x60 * kEachByte) | (bytes + kEachByte)) & kHighBits) == 0;
+}
+
+}  // namespace
+
+char* putPrintable(char* out, ConstBytes text) {
   std::size_t at = 0;
-  while (at < text.size()) {
-    // A run of printable ASCII, the same in UTF-8, is copied as it stands.
-    std::size_t end = at;
-    while (end < text.size() && isAscii(text[end])) ++end;
-    line.append(text.data() + at, end - at);
-    if (end == text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[end]);
-    if (isPrintableByte(byte))
-      appendUtf8(line, *codePointOf(byte));
-    else
-      line.push_back('?');
-    at = end + 1;
+  for (uint64_t eight; at + 8 <= text.size(); at += 8, out += 8) {
+    std::memcpy(&eight, text.data() + at, 8);
+    if (!allPlainAscii(eight)) break;
+    std::memcpy(out, &eight, 8);
   }
+  for (const char c : text.subspan(at)) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Printable ASCII, the same in UTF-8, goes as it stands.
+    if (byte - 0x20u < 0x5fu) {
+      *out++ = c;
+      continue;
+    }
+    const char32_t codePoint = isPrintableByte(byte) ? *codePointOf(byte) : U'?';
+    if (codePoint < 0x80) {
+      *out++ = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+      *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+      *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+  }
+  return out;
+}
+
+void appendPrintable(std::string& line, ConstBytes text) {
+  const std::size_t before = line.size();
+  line.resize(before + kPrintableBytesPerByte * text.size());
+  char* const end = putPrintable(line.data() + before, text);
+  line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
 std::string formatErrorReport(const ErrorReport& report) {

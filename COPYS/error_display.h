@@ -42,5 +42,9 @@ void displayRepeatCounts(Runtime& rt);
 std::string printableText(ConstBytes text);
 // The same, appended to a line being built.
 void appendPrintable(std::string& line, ConstBytes text);
+// The same, written at out, which must have room for kPrintableBytesPerByte bytes per byte of
+// text (every character of the set is below U+10000); answers the end of what it wrote.
+inline constexpr std::size_t kPrintableBytesPerByte = 3;
+char* putPrintable(char* out, ConstBytes text);
 
 }  // namespace mrv

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -22,11 +23,27 @@ namespace {
 // Return code of Snoza04 when the record could not be stored.
 constexpr int kLogNotWritten = 8;
 
-// The line of processLogLine, appended to a line being built: each field after its label,
-// without its trailing spaces (bytes that cannot be printed stay, as '?'), text fields quoted.
-void appendLogLine(std::string& line, const ProcessLogRecord& r) {
+// The longest line: its labels and quotes, every byte of the record as printable text, and
+// the line's end.
+constexpr std::size_t kLongestLine = 160 + kPrintableBytesPerByte * ProcessLogRecord::kSize;
+
+std::size_t lengthWithoutTrailingSpaces(ConstBytes field) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+  std::size_t length = field.size();
+  for (uint64_t eight; length >= 8; length -= 8) {
+    std::memcpy(&eight, field.data() + length - 8, 8);
+    if (eight != kEightSpaces) break;
+  }
+  while (length > 0 && field[length - 1] == ' ') --length;
+  return length;
+}
+
+// The line of processLogLine, written at out (room for kLongestLine bytes): each field after
+// its label, without its trailing spaces (bytes that cannot be printed stay, as '?'), text
+// fields quoted. Answers the line's length.
+std::size_t formatLogLine(const ProcessLogRecord& r, char* out) {
   struct Part {
-    const char* label;
+    std::string_view label;
     ConstBytes field;
     bool quoted = false;
   };
@@ -44,14 +61,16 @@ void appendLogLine(std::string& line, const ProcessLogRecord& r) {
                         {" deletes=", r.deleteCount()},
                         {" process=", r.processId(), true},
                         {" title=", r.processTitle(), true}};
+  char* at = out;
   for (const Part& part : parts) {
-    line += part.label;
-    std::size_t length = part.field.size();
-    while (length > 0 && part.field[length - 1] == ' ') --length;
-    if (part.quoted) line.push_back('"');
-    appendPrintable(line, part.field.first(length));
-    if (part.quoted) line.push_back('"');
+    std::memcpy(at, part.label.data(), part.label.size());
+    at += part.label.size();
+    const std::size_t length = lengthWithoutTrailingSpaces(part.field);
+    if (part.quoted) *at++ = '"';
+    at = putPrintable(at, part.field.first(length));
+    if (part.quoted) *at++ = '"';
   }
+  return static_cast<std::size_t>(at - out);
 }
 
 // The process log file, opened at its first line and kept open while the program's storage
@@ -75,18 +94,17 @@ class LogFile {
       why = std::strerror(errno);
       return false;
     }
-    line_.clear();
-    appendLogLine(line_, ProcessLogRecord(record));
-    line_.push_back('\n');
-    const ssize_t written = ::write(fd_, line_.data(), line_.size());
-    if (written == static_cast<ssize_t>(line_.size())) return true;
+    std::size_t length = formatLogLine(ProcessLogRecord(record), line_.data());
+    line_[length++] = '\n';
+    const ssize_t written = ::write(fd_, line_.data(), length);
+    if (written == static_cast<ssize_t>(length)) return true;
     why = written < 0 ? std::strerror(errno) : "short write";
     return false;
   }
 
  private:
   int fd_ = -1;
-  std::string line_;  // the line being written, its buffer kept from one line to the next
+  std::array<char, kLongestLine + 1> line_;  // the line being written and its end
 };
 
 constexpr ParamSpec kCompanionParams[] = {{"common area", CommonArea::kSize},
@@ -148,9 +166,8 @@ std::filesystem::path processLogPath(const std::filesystem::path& dataRoot) {
 
 std::string processLogLine(ConstBytes bytes) {
   std::string copy(bytes.begin(), bytes.end());
-  std::string line;
-  appendLogLine(line, ProcessLogRecord(copy));
-  return line;
+  std::array<char, kLongestLine> line;
+  return std::string(line.data(), formatLogLine(ProcessLogRecord(copy), line.data()));
 }
 
 std::unique_ptr<Program> makeProcessLogFile() {

@@ -344,6 +344,64 @@ TEST_F(RecordManagerClients, ReadsBetweenCallsSeeEveryCommitBeforeThem) {
   EXPECT_EQ(a.get("K007", out), 0);
 }
 
+// A read-only handle asked for the same keys again (the host's catalogue at every open) reads
+// each one as the store holds it now: after another station's commit, its own client's writes
+// through another handle, inside a transaction and after its abort; the place it is left on is
+// the record found, and more keys than it keeps are all found.
+TEST_F(RecordManagerClients, RepeatedFindsOfAReadOnlyHandleSeeEveryChange) {
+  Station a(store(), "STATION-A");
+  ASSERT_EQ(a.client.create("F:\\X.DAT", kSpecification), 0);
+  ASSERT_EQ(a.client.open(a.block, "F:\\X.DAT"), 0);
+  for (int i = 0; i < 20; ++i) {
+    char code[5];
+    std::snprintf(code, sizeof code, "K%03d", i);
+    ASSERT_EQ(a.client.insert(a.block, record(code, "a")), 0);
+  }
+  Block readOnly{};
+  ASSERT_EQ(a.client.open(readOnly, "F:\\X.DAT", kOpenReadOnly), 0);
+  Station b(store(), "STATION-B");
+  ASSERT_EQ(b.client.open(b.block, "F:\\X.DAT"), 0);
+  const auto find = [&](std::string code) {
+    std::string out;
+    const int16_t s = a.get(code, out, &readOnly);
+    return s == 0 ? out : "status " + std::to_string(s);
+  };
+  const auto change = [](Station& station, Block& block, std::string code, std::string text) {
+    std::string out;
+    ASSERT_EQ(station.get(code, out, &block), 0);
+    ASSERT_EQ(station.client.write(kUpdate, block, record(code, text)), 0);
+  };
+
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(find("K001"), record("K001", "a"));
+  change(b, b.block, "K001", "b");
+  EXPECT_EQ(find("K001"), record("K001", "b"));
+  change(a, a.block, "K001", "own");
+  EXPECT_EQ(find("K001"), record("K001", "own"));
+  ASSERT_EQ(a.client.begin(), 0);
+  EXPECT_EQ(find("K001"), record("K001", "own"));
+  change(a, a.block, "K001", "tx");
+  EXPECT_EQ(find("K001"), record("K001", "tx"));
+  ASSERT_EQ(a.client.abort(), 0);
+  EXPECT_EQ(find("K001"), record("K001", "own"));
+  std::string out, none;
+  ASSERT_EQ(b.get("K001", out), 0);
+  ASSERT_EQ(b.client.call(kDelete, b.block, none, none, 0), 0);
+  EXPECT_EQ(find("K001"), "status " + std::to_string(status::kKeyNotFound));
+
+  // Found again from what it kept: the walk goes on from the record found.
+  EXPECT_EQ(find("K005"), record("K005", "a"));
+  EXPECT_EQ(find("K005"), record("K005", "a"));
+  std::string key(4, ' ');
+  ASSERT_EQ(a.client.read(kGetNext, readOnly, key, out, 0, kLength), 0);
+  EXPECT_EQ(key, "K006");
+  for (int round = 0; round < 2; ++round)
+    for (int i = 2; i < 20; ++i) {
+      char code[5];
+      std::snprintf(code, sizeof code, "K%03d", i);
+      EXPECT_EQ(find(code), record(code, "a")) << code;
+    }
+}
+
 TEST_F(RecordManagerClients, AnotherProcessHoldingTheStoreOrChangingARecord) {
   using testing::Pipe;
   Pipe toChild, toParent;

@@ -63,6 +63,22 @@ TEST(RuntimeCharacterSet, UpperCaseFollowsTheSet) {
 TEST(RuntimeCharacterSet, WhatAReportLineAndAMessageShow) {
   // Characters of the set as UTF-8; control and undefined bytes as '?'.
   EXPECT_EQ(printableText(ConstBytes(std::string_view("A\xD1\n\x81\x80"))), "AÑ??€");
+  // Every byte at every place of a text of 8-byte blocks: the set's character in UTF-8
+  // (toUtf8's own encoding), or '?'; the plain ASCII around it as it stands.
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    const std::string shown = isPrintableByte(static_cast<unsigned char>(byte)) ? toUtf8(one) : "?";
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'a');
+      text[at] = static_cast<char>(byte);
+      const std::string expected = std::string(at, 'a') + shown + std::string(16 - at, 'a');
+      ASSERT_EQ(printableText(ConstBytes(std::string_view(text))), expected)
+          << "byte " << byte << " at " << at;
+    }
+  }
+  std::string line = "kept ";
+  appendPrintable(line, ConstBytes(std::string_view("\x99\x7F")));
+  EXPECT_EQ(line, "kept ™?");
   EXPECT_EQ(shownValue("ABC"), "\"ABC\"");
   EXPECT_EQ(shownValue("A\nB\xFF"), "\"A\\x0AB\\xFF\"");
   EXPECT_EQ(shownValue(std::string(100'000'000, 'X'), 5), "\"XXXXX...\" (100000000 characters)");

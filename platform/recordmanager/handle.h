@@ -51,6 +51,30 @@ struct ReadAhead {
   void clear() { operation = 0; }
 };
 
+// Records a read-only handle found by get equal, handed out again for the same key and key
+// number while what they were read from is unchanged, on the same terms as a read ahead. A
+// handle kept open and asked for the same few keys again and again (the host's catalogue at
+// every file's open) then reads the store once per key.
+struct RecentFind {
+  int keyNumber = 0;
+  std::vector<char> key;  // the key value searched
+  std::vector<char> record;
+  int64_t sequence = 0;
+  int64_t recordId = 0;
+  int64_t version = 0;
+};
+
+struct RecentFinds {
+  const void* connection = nullptr;
+  uint64_t epoch = 0;
+  uint64_t fileChanges = 0;
+  int64_t dataVersion = 0;
+  std::vector<RecentFind> finds;
+  std::size_t replacedNext = 0;  // the find a new one replaces once there are kRecentFinds
+};
+
+constexpr std::size_t kRecentFinds = 8;
+
 // Bytes of records a read ahead holds at most, and the most records.
 constexpr std::size_t kReadAheadBytes = 16384;
 constexpr std::size_t kReadAheadRecords = 64;
@@ -105,6 +129,7 @@ struct Handle {
   int16_t groupFailure = 0;
   Currency currency;
   ReadAhead readAhead;
+  RecentFinds recentFinds;  // read-only handles only
 
   // Work areas of one operation.
   std::vector<char> searchKey;

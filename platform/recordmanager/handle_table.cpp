@@ -13,6 +13,7 @@
 #include "platform/recordmanager/handle_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -46,6 +47,11 @@ bool neverFilled(std::span<const char, 128> block) {
   const char first = block[0];
   return (first == '\0' || first == ' ') &&
          std::all_of(block.begin(), block.end(), [first](char c) { return c == first; });
+}
+
+bool restIsZero(std::span<const char, 128> block) {
+  static constexpr std::array<char, 128 - kFilledSize> kZeroes{};
+  return std::memcmp(block.data() + kFilledSize, kZeroes.data(), kZeroes.size()) == 0;
 }
 
 uint64_t mix(uint64_t value) {
@@ -90,10 +96,9 @@ int64_t HandleTable::slotOf(std::span<const char, 128> block, int16_t& status) c
   }
   const auto slot = readAt<uint32_t>(block, kSlotAt);
   const auto generation = readAt<uint32_t>(block, kGenerationAt);
-  const bool ours =
-      readAt<uint64_t>(block, kObjectAt) == objectId_ &&
-      readAt<uint64_t>(block, kCheckAt) == check(slot, generation) && slot < slots_.size() &&
-      std::all_of(block.begin() + kFilledSize, block.end(), [](char c) { return c == '\0'; });
+  const bool ours = readAt<uint64_t>(block, kObjectAt) == objectId_ &&
+                    readAt<uint64_t>(block, kCheckAt) == check(slot, generation) &&
+                    slot < slots_.size() && restIsZero(block);
   if (!ours) {
     status = status::kInvalidPositionBlock;
     return -1;

@@ -201,6 +201,54 @@ bool takeFromReadAhead(Connection& connection, Handle& handle, int16_t operation
   return true;
 }
 
+// The get equal answered from the handle's recent finds, when one is for the same key and the
+// store has not changed since; when it has, they are forgotten and stamped anew.
+bool findAgain(Connection& connection, Handle& handle, int keyNumber,
+               std::span<const char> searchKey, int64_t dataVersion, CallBuffers& buffers) {
+  RecentFinds& recent = handle.recentFinds;
+  const uint64_t fileChanges = connection.fileChanges(handle.fileId);
+  if (recent.connection != &connection || recent.epoch != connection.epoch ||
+      recent.fileChanges != fileChanges || recent.dataVersion != dataVersion) {
+    recent.finds.clear();
+    recent.replacedNext = 0;
+    recent.connection = &connection;
+    recent.epoch = connection.epoch;
+    recent.fileChanges = fileChanges;
+    recent.dataVersion = dataVersion;
+    return false;
+  }
+  for (const RecentFind& find : recent.finds) {
+    if (find.keyNumber != keyNumber || find.key.size() != searchKey.size() ||
+        std::memcmp(find.key.data(), searchKey.data(), searchKey.size()) != 0)
+      continue;
+    deliverRecord(handle, keyNumber, find.record, find.sequence, find.recordId, find.version,
+                  buffers);
+    return true;
+  }
+  return false;
+}
+
+// The find of a get equal just read, kept with the stamp findAgain gave (the store as it was
+// before the read); the oldest goes once there are kRecentFinds.
+void rememberFind(Handle& handle, int keyNumber, std::span<const char> searchKey,
+                  std::span<const char> record, int64_t sequence, int64_t recordId,
+                  int64_t version) {
+  RecentFinds& recent = handle.recentFinds;
+  RecentFind* find = nullptr;
+  if (recent.finds.size() < kRecentFinds) {
+    find = &recent.finds.emplace_back();
+  } else {
+    find = &recent.finds[recent.replacedNext];
+    recent.replacedNext = (recent.replacedNext + 1) % kRecentFinds;
+  }
+  find->keyNumber = keyNumber;
+  find->key.assign(searchKey.begin(), searchKey.end());
+  find->record.assign(record.begin(), record.end());
+  find->sequence = sequence;
+  find->recordId = recordId;
+  find->version = version;
+}
+
 }  // namespace
 
 int16_t insertRecord(Connection& connection, Handle& handle, CallBuffers& buffers,
@@ -362,6 +410,10 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   // The data version is read before the records, so a commit in between is seen as a change.
   int64_t versionBefore = 0;
   const bool readsAhead = walks && connection.dataVersion(versionBefore) == status::kOk;
+  const bool remembers = operation == kGetEqual && handle.readOnly && handle.fileId != kNoFileId &&
+                         connection.dataVersion(versionBefore) == status::kOk;
+  if (remembers && findAgain(connection, handle, keyNumber, searchKey, versionBefore, buffers))
+    return status::kOk;
 
   Connection& reader = connection.readerFor(handle.fileId);
   Query query(reader, readsAhead
@@ -382,6 +434,9 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
   if (stored.size() != schema.recordLength) return status::kIoError;
   deliverRecord(handle, keyNumber, stored, query.integer(0), query.integer(1), query.integer(2),
                 buffers);
+  if (remembers)
+    rememberFind(handle, keyNumber, searchKey, stored, query.integer(0), query.integer(1),
+                 query.integer(2));
   if (!readsAhead) return status::kOk;
 
   ReadAhead& ahead = handle.readAhead;

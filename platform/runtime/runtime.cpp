@@ -72,30 +72,35 @@ Runtime::Entry& Runtime::entryFor(std::string_view name) {
 }
 
 void checkItems(std::string_view program, Signature signature, Items items) {
-  const std::string who(trimRight(program));
+  const auto who = [program] { return std::string(trimRight(program)); };
   if (items.size() != signature.size())
-    throw CallError(who + " takes " + std::to_string(signature.size()) +
+    throw CallError(who() + " takes " + std::to_string(signature.size()) +
                     " parameters, called with " + std::to_string(items.size()));
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ParamSpec& spec = signature[i];
     const std::size_t got = items[i].size();
     const bool fits = spec.atLeast ? got >= spec.size : got == spec.size;
     if (!fits)
-      throw CallError(who + " parameter " + std::to_string(i + 1) + " (" + std::string(spec.name) +
-                      ") must be " + (spec.atLeast ? "at least " : "") + std::to_string(spec.size) +
-                      " bytes, got " + std::to_string(got));
+      throw CallError(who() + " parameter " + std::to_string(i + 1) + " (" +
+                      std::string(spec.name) + ") must be " + (spec.atLeast ? "at least " : "") +
+                      std::to_string(spec.size) + " bytes, got " + std::to_string(got));
   }
 }
 
-int Runtime::call(std::string_view name, Items items) {
+const Runtime::Called& Runtime::calledAs(std::string_view name) {
   auto called = calledNames_.find(name);
   if (called == calledNames_.end()) {
     std::string k = key(name);
     Entry* found = &entryFor(k);
     called = calledNames_.emplace(std::string(name), Called{std::move(k), found}).first;
   }
-  const std::string& k = called->second.key;
-  Entry& e = *called->second.entry;
+  return called->second;
+}
+
+int Runtime::call(std::string_view name, Items items) {
+  const Called& called = calledAs(name);
+  const std::string& k = called.key;
+  Entry& e = *called.entry;
   if (!e.storage) e.storage = e.factory();
   checkItems(k, e.storage->signature(), items);
 
@@ -131,12 +136,18 @@ Signature Runtime::signature(std::string_view name) {
 }
 
 void Runtime::cancel(std::string_view name) {
-  auto it = programs_.find(resolve(name));
-  if (it == programs_.end()) return;
-  if (it->second.activeCalls > 0)
-    it->second.cancelPending = true;
+  Entry* e = nullptr;
+  if (auto called = calledNames_.find(name); called != calledNames_.end()) {
+    e = called->second.entry;
+  } else {
+    auto it = programs_.find(resolve(name));
+    if (it == programs_.end()) return;
+    e = &it->second;
+  }
+  if (e->activeCalls > 0)
+    e->cancelPending = true;
   else
-    it->second.storage.reset();
+    e->storage.reset();
 }
 
 RunOutcome Runtime::runMain(std::string_view name, Items items) {

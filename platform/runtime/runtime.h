@@ -189,6 +189,9 @@ class Runtime {
     Entry* entry;
   };
   std::unordered_map<std::string, Called, NameHash, std::equal_to<>> calledNames_;
+  // The entry a name calls, found through calledNames_ (and kept there); throws CallError when
+  // no program has the name.
+  const Called& calledAs(std::string_view name);
   std::vector<std::string> active_;
   Clock clock_;
   LockWaits lockWaits_;
