@@ -1,6 +1,7 @@
 #include "COPYS/codecs.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace mrv {
@@ -20,9 +21,12 @@ bool isAllSpaces(ConstBytes field) {
 }
 
 int64_t maxForDigits(std::size_t digits) {
-  int64_t m = 0;
-  for (std::size_t i = 0; i < digits && i < 18; ++i) m = m * 10 + 9;
-  return m;
+  static constexpr auto kNines = [] {
+    std::array<int64_t, 19> nines{};
+    for (std::size_t i = 1; i < nines.size(); ++i) nines[i] = nines[i - 1] * 10 + 9;
+    return nines;
+  }();
+  return kNines[std::min<std::size_t>(digits, 18)];
 }
 
 std::optional<uint64_t> readDigits(ConstBytes field) {

@@ -44,9 +44,15 @@ void writeAt(std::span<char, 128> block, std::size_t at, T value) {
 }
 
 bool neverFilled(std::span<const char, 128> block) {
+  static constexpr std::array<char, 128> kZeroes{};
+  static const std::array<char, 128> kSpaces = [] {
+    std::array<char, 128> spaces;
+    spaces.fill(' ');
+    return spaces;
+  }();
   const char first = block[0];
-  return (first == '\0' || first == ' ') &&
-         std::all_of(block.begin(), block.end(), [first](char c) { return c == first; });
+  return (first == '\0' && std::memcmp(block.data(), kZeroes.data(), kZeroes.size()) == 0) ||
+         (first == ' ' && std::memcmp(block.data(), kSpaces.data(), kSpaces.size()) == 0);
 }
 
 bool restIsZero(std::span<const char, 128> block) {

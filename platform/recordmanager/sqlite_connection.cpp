@@ -316,8 +316,14 @@ bool Connection::readWalIndexHeader(WalIndexHeader& header) {
       return false;
     walIndex_ = static_cast<const volatile char*>(region);
   }
-  const volatile char* bytes = walIndex_;
-  for (std::size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
+  // Read a word at a time (the region is page-aligned); a commit rewriting it meanwhile is seen
+  // at this read or the next, as with a byte-wise copy.
+  const auto* words = reinterpret_cast<const volatile uint64_t*>(walIndex_);
+  static_assert(sizeof(WalIndexHeader) % sizeof(uint64_t) == 0);
+  for (std::size_t i = 0; i < header.size() / sizeof(uint64_t); ++i) {
+    const uint64_t word = words[i];
+    std::memcpy(header.data() + i * sizeof word, &word, sizeof word);
+  }
   std::atomic_thread_fence(std::memory_order_acquire);
   uint32_t version = 0;
   std::memcpy(&version, header.data(), sizeof version);

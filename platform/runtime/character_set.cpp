@@ -55,9 +55,8 @@ bool isPrintableByte(unsigned char byte) {
   return byte >= 0x20 && byte != 0x7F && codePointOf(byte).has_value();
 }
 
-char upperCaseByte(char byte) {
+char upperCaseHighByte(char byte) {
   const auto b = static_cast<unsigned char>(byte);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
   if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
   switch (b) {
     case 0x9A:  // š

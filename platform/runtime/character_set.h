@@ -25,7 +25,12 @@ bool isPrintableByte(unsigned char byte);
 // The upper case of a byte in the set: a-z, the accented letters 0xE0-0xFE (but 0xF7, the
 // division sign), and the letters whose capitals stand at 0x8A-0x9F (š, œ, ž, ÿ). Every
 // other byte stays.
-char upperCaseByte(char byte);
+char upperCaseHighByte(char byte);  // bytes 0x80-0xFF
+inline char upperCaseByte(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  if (b >= 0x80) return upperCaseHighByte(byte);
+  return b >= 'a' && b <= 'z' ? static_cast<char>(b - 0x20) : byte;
+}
 
 // One code point of UTF-8 text at `at`, which moves past it; nullopt for a byte that does not
 // begin a well-formed sequence (overlong forms and surrogates included), and `at` moves by one.
