@@ -63,8 +63,10 @@ AccessProgram::AccessProgram(const AccessProgramDescription& description)
   signature_.push_back(kCommonAreaParam);
   signature_.push_back(kOperationParam);
   signature_.push_back({"record", description_.recordLength});
-  for (const KeyAreaDescription& area : description_.keyAreas)
+  for (const KeyAreaDescription& area : description_.keyAreas) {
     signature_.push_back({area.name, area.listedSize, area.keyLength > area.listedSize});
+    areaKeyNumbers_.push_back(area.keyNumber ? fourDigits(*area.keyNumber) : std::string());
+  }
   signature_.push_back(kStatusParam);
   signature_.push_back(kKeyNumberParam);
   signature_.push_back(kOpenModeParam);
@@ -95,7 +97,7 @@ int AccessProgram::call(Runtime& rt, Items items) {
   // otherwise the record itself.
   for (std::size_t i = 0; i < areas; ++i) {
     const KeyAreaDescription& area = description_.keyAreas[i];
-    if (area.keyNumber && c.fields.keyNumberIs(fourDigits(*area.keyNumber))) {
+    if (area.keyNumber && c.fields.keyNumberIs(areaKeyNumbers_[i])) {
       c.keyBuffer = items[3 + i];
       c.keyBufferIsRecord = false;
       c.keyLengthNeeded = area.keyLength;

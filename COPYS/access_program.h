@@ -50,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -164,6 +165,9 @@ class AccessProgram : public Program {
 
   const AccessProgramDescription& description_;
   std::vector<ParamSpec> signature_;
+  // Per key area, its key number as the four characters a call's key-number field is compared
+  // with; empty for an area without one.
+  std::vector<std::string> areaKeyNumbers_;
 
   ProcessLog log_;
   FileLocator locator_;
