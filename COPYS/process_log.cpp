@@ -1,5 +1,7 @@
 #include "COPYS/process_log.h"
 
+#include <algorithm>
+
 #include "platform/runtime/runtime.h"
 
 namespace mrv {
@@ -15,8 +17,9 @@ void ProcessLog::begin(Runtime& rt, const CommonArea& ca, const AccessFields& fi
   ProcessLogRecord r(record_);
   putText(r.processId(), asText(ca.processId()));
   putText(r.userCode(), asText(ca.userCode()));
-  putText(r.startDate(), rt.currentDate());
-  putText(r.startTime(), rt.currentTime());
+  const Clock::DateAndTime now = rt.currentDateAndTime();
+  std::copy(now.date.begin(), now.date.end(), r.startDate().begin());
+  std::copy(now.time.begin(), now.time.end(), r.startTime().begin());
   putText(r.endDate(), "00000000");
   putText(r.endTime(), "00000000");
   putText(r.processTitle(), asText(ca.processTitle()));
@@ -40,8 +43,9 @@ void ProcessLog::begin(Runtime& rt, const CommonArea& ca, const AccessFields& fi
 
 int ProcessLog::write(Runtime& rt, const CommonArea& ca, const AccessFields& fields) {
   ProcessLogRecord r(record_);
-  putText(r.endDate(), rt.currentDate());
-  putText(r.endTime(), rt.currentTime());
+  const Clock::DateAndTime now = rt.currentDateAndTime();
+  std::copy(now.date.begin(), now.date.end(), r.endDate().begin());
+  std::copy(now.time.begin(), now.time.end(), r.endTime().begin());
   rt.call("Sqalr974", {ca.bytes(), Item(record_)});
   fields.setOperation(2);
   fields.setKeyNumber(0);

@@ -1,5 +1,6 @@
 #include "platform/runtime/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -68,25 +69,34 @@ Clock::LocalNow Clock::localNow() const {
                                       1000 / 10)};
 }
 
+Clock::DateAndTime Clock::currentDateAndTime() const {
+  DateAndTime now;
+  if (fixedDate_) {
+    std::copy_n(fixedDate_->data(), now.date.size(), now.date.data());
+    std::copy_n(fixedTime_->data(), now.time.size(), now.time.data());
+    return now;
+  }
+  const LocalNow n = localNow();
+  putDigits(now.date.data(), n.tm.tm_year + 1900, 4);
+  putDigits(now.date.data() + 4, n.tm.tm_mon + 1, 2);
+  putDigits(now.date.data() + 6, n.tm.tm_mday, 2);
+  putDigits(now.time.data(), n.tm.tm_hour, 2);
+  putDigits(now.time.data() + 2, n.tm.tm_min, 2);
+  putDigits(now.time.data() + 4, n.tm.tm_sec, 2);
+  putDigits(now.time.data() + 6, n.hundredths, 2);
+  return now;
+}
+
 std::string Clock::currentDate() const {
   if (fixedDate_) return *fixedDate_;
-  const LocalNow n = localNow();
-  std::string date(8, '0');
-  putDigits(date.data(), n.tm.tm_year + 1900, 4);
-  putDigits(date.data() + 4, n.tm.tm_mon + 1, 2);
-  putDigits(date.data() + 6, n.tm.tm_mday, 2);
-  return date;
+  const DateAndTime now = currentDateAndTime();
+  return std::string(now.date.data(), now.date.size());
 }
 
 std::string Clock::currentTime() const {
   if (fixedTime_) return *fixedTime_;
-  const LocalNow n = localNow();
-  std::string time(8, '0');
-  putDigits(time.data(), n.tm.tm_hour, 2);
-  putDigits(time.data() + 2, n.tm.tm_min, 2);
-  putDigits(time.data() + 4, n.tm.tm_sec, 2);
-  putDigits(time.data() + 6, n.hundredths, 2);
-  return time;
+  const DateAndTime now = currentDateAndTime();
+  return std::string(now.time.data(), now.time.size());
 }
 
 }  // namespace mrv

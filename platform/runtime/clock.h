@@ -1,6 +1,7 @@
 #pragma once
 // The clock the programs read: CurrentDate (YYYYMMDD) and CurrentTime (hhmmsscc).
 
+#include <array>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ class Clock {
 
   std::string currentDate() const;  // YYYYMMDD
   std::string currentTime() const;  // hhmmsscc
+  // Both from one reading of the clock (a date and a time read apart can straddle midnight).
+  struct DateAndTime {
+    std::array<char, 8> date;  // YYYYMMDD
+    std::array<char, 8> time;  // hhmmsscc
+  };
+  DateAndTime currentDateAndTime() const;
 
  private:
   struct LocalNow {

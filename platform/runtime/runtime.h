@@ -147,6 +147,7 @@ class Runtime {
   Clock& clock() { return clock_; }
   std::string currentDate() const { return clock_.currentDate(); }
   std::string currentTime() const { return clock_.currentTime(); }
+  Clock::DateAndTime currentDateAndTime() const { return clock_.currentDateAndTime(); }
 
   const std::filesystem::path& dataRoot() const { return dataRoot_; }
 
