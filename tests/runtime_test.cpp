@@ -153,12 +153,14 @@ TEST(Runtime, SystemClockReadsTheLocalDateAndTime) {
     };
     const std::time_t before = second();
     const std::string date = rt.currentDate(), time = rt.currentTime();
+    const Clock::DateAndTime both = rt.currentDateAndTime();
     if (second() != before) continue;  // the second changed while reading
     std::tm local{};
     localtime_r(&before, &local);
     char expected[16];
     std::strftime(expected, sizeof expected, "%Y%m%d%H%M%S", &local);
     EXPECT_EQ(date + time.substr(0, 6), expected);
+    EXPECT_EQ(std::string(both.date.data(), 8) + std::string(both.time.data(), 6), expected);
     EXPECT_TRUE(isClockTime(time));
     ++compared;
   }

@@ -57,18 +57,6 @@ void Clock::release() {
 
 // The local time of the system clock. Its calendar fields are worked out once a second: the
 // programs read the clock at every process-log record, many times a second.
-Clock::LocalNow Clock::localNow() const {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(now);
-  if (t != cachedSecond_) {
-    localtime_r(&t, &cachedTm_);
-    cachedSecond_ = t;
-  }
-  return {cachedTm_, static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() %
-                                      1000 / 10)};
-}
-
 Clock::DateAndTime Clock::currentDateAndTime() const {
   DateAndTime now;
   if (fixedDate_) {
@@ -76,14 +64,26 @@ Clock::DateAndTime Clock::currentDateAndTime() const {
     std::copy_n(fixedTime_->data(), now.time.size(), now.time.data());
     return now;
   }
-  const LocalNow n = localNow();
-  putDigits(now.date.data(), n.tm.tm_year + 1900, 4);
-  putDigits(now.date.data() + 4, n.tm.tm_mon + 1, 2);
-  putDigits(now.date.data() + 6, n.tm.tm_mday, 2);
-  putDigits(now.time.data(), n.tm.tm_hour, 2);
-  putDigits(now.time.data() + 2, n.tm.tm_min, 2);
-  putDigits(now.time.data() + 4, n.tm.tm_sec, 2);
-  putDigits(now.time.data() + 6, n.hundredths, 2);
+  using namespace std::chrono;
+  const auto read = system_clock::now();
+  const std::time_t second = system_clock::to_time_t(read);
+  if (second != cachedSecond_) {
+    std::tm tm{};
+    localtime_r(&second, &tm);
+    char* digits = cachedDigits_.data();
+    putDigits(digits, tm.tm_year + 1900, 4);
+    putDigits(digits + 4, tm.tm_mon + 1, 2);
+    putDigits(digits + 6, tm.tm_mday, 2);
+    putDigits(digits + 8, tm.tm_hour, 2);
+    putDigits(digits + 10, tm.tm_min, 2);
+    putDigits(digits + 12, tm.tm_sec, 2);
+    cachedSecond_ = second;
+  }
+  std::copy_n(cachedDigits_.data(), 8, now.date.data());
+  std::copy_n(cachedDigits_.data() + 8, 6, now.time.data());
+  const auto hundredths =
+      static_cast<int>(duration_cast<milliseconds>(read.time_since_epoch()).count() % 1000 / 10);
+  putDigits(now.time.data() + 6, hundredths, 2);
   return now;
 }
 

@@ -32,17 +32,12 @@ class Clock {
   DateAndTime currentDateAndTime() const;
 
  private:
-  struct LocalNow {
-    std::tm tm;
-    int hundredths;
-  };
-  LocalNow localNow() const;
-
   std::optional<std::string> fixedDate_;
   std::optional<std::string> fixedTime_;
-  // The second of the system clock last read, and its local calendar fields.
+  // The second of the system clock last read, and its local date and time to the second
+  // (YYYYMMDDhhmmss).
   mutable std::time_t cachedSecond_ = -1;
-  mutable std::tm cachedTm_{};
+  mutable std::array<char, 14> cachedDigits_{};
 };
 
 }  // namespace mrv
