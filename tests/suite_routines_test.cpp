@@ -118,6 +118,41 @@ TEST(SuiteProcessLog, SnozaLeavesItsItemsAndOutlivesAnAbortedTransaction) {
   EXPECT_EQ(inst.errors().size(), 1u);
 }
 
+// The line of a record: a byte outside printable ASCII anywhere in it (also in a field the line
+// does not show) leaves the other fields as they are; in a shown field it shows as UTF-8 or '?'.
+TEST(SuiteProcessLog, ALineShowsEachFieldOfItsRecord) {
+  std::string record(ProcessLogRecord::kSize, ' ');
+  ProcessLogRecord r(record);
+  putText(r.processId(), "MRV");
+  putText(r.userCode(), "00000001");
+  putText(r.startDate(), "20240105");
+  putText(r.startTime(), "10300000");
+  putText(r.endDate(), "20240105");
+  putText(r.endTime(), "10300100");
+  putText(r.processTitle(), "CIERRE");
+  putText(r.companyCode(), "0001");
+  putText(r.programText(), "Fmrva02");
+  putText(r.stationCode(), "00000002");
+  putText(r.zeroes(), "000000000");
+  putText(r.insertCount(), "0000001");
+  putText(r.updateCount(), "0000000");
+  putText(r.deleteCount(), "0000000");
+  r.environmentCode() = '1';
+  const std::string line =
+      "start=20240105.10300000 end=20240105.10300100 program=\"Fmrva02\" company=\"0001\" "
+      "user=00000001 station=00000002 environment=1 inserts=0000001 updates=0000000 "
+      "deletes=0000000 process=\"MRV\" title=\"CIERRE\"";
+  EXPECT_EQ(processLogLine(record), line);
+  std::string unshown = record;
+  unshown[200] = '\0';  // reserved
+  EXPECT_EQ(processLogLine(unshown), line);
+  std::string shown = record;
+  putText(ProcessLogRecord(shown).processTitle(),
+          "CA\xD1"
+          "A\x07");
+  EXPECT_EQ(processLogLine(shown), line.substr(0, line.size() - 8) + "\"CAÑA?\"");
+}
+
 TEST(SuiteProcessLog, AKilledProcessLeavesEveryLineItWrote) {
   constexpr int kLines = 40;
   TempDir dir;
