@@ -6,6 +6,17 @@
 
 namespace mrv {
 
+namespace {
+
+// The date and time of one reading of the clock.
+void putNow(const Runtime& rt, Bytes date, Bytes time) {
+  const Clock::DateAndTime now = rt.currentDateAndTime();
+  std::copy(now.date.begin(), now.date.end(), date.begin());
+  std::copy(now.time.begin(), now.time.end(), time.begin());
+}
+
+}  // namespace
+
 ProcessLog::ProcessLog(std::string_view logName) : logName_(logName) {
   programText_.fill(' ');
   record_.fill(' ');
@@ -17,9 +28,7 @@ void ProcessLog::begin(Runtime& rt, const CommonArea& ca, const AccessFields& fi
   ProcessLogRecord r(record_);
   putText(r.processId(), asText(ca.processId()));
   putText(r.userCode(), asText(ca.userCode()));
-  const Clock::DateAndTime now = rt.currentDateAndTime();
-  std::copy(now.date.begin(), now.date.end(), r.startDate().begin());
-  std::copy(now.time.begin(), now.time.end(), r.startTime().begin());
+  putNow(rt, r.startDate(), r.startTime());
   putText(r.endDate(), "00000000");
   putText(r.endTime(), "00000000");
   putText(r.processTitle(), asText(ca.processTitle()));
@@ -43,9 +52,7 @@ void ProcessLog::begin(Runtime& rt, const CommonArea& ca, const AccessFields& fi
 
 int ProcessLog::write(Runtime& rt, const CommonArea& ca, const AccessFields& fields) {
   ProcessLogRecord r(record_);
-  const Clock::DateAndTime now = rt.currentDateAndTime();
-  std::copy(now.date.begin(), now.date.end(), r.endDate().begin());
-  std::copy(now.time.begin(), now.time.end(), r.endTime().begin());
+  putNow(rt, r.endDate(), r.endTime());
   rt.call("Sqalr974", {ca.bytes(), Item(record_)});
   fields.setOperation(2);
   fields.setKeyNumber(0);

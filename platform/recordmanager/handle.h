@@ -30,17 +30,24 @@ struct Currency {
   int64_t version = 0;  // the record's version when this handle read or wrote it
 };
 
-// Records that follow the current one, read along with it by a get next or previous, and
-// handed out by the next walks in the same direction while what they were read from is
-// unchanged: no other connection committed (SQLite's data version), this connection wrote
+// What records a handle keeps were read from. They stand while it is unchanged: the same
+// connection, no other connection committed (SQLite's data version), this connection wrote
 // nothing to the file (its count of the file's changes) and began, ended or rolled back no
-// transaction (its epoch). Any other operation of the handle drops them.
-struct ReadAhead {
-  int16_t operation = 0;  // kGetNext or kGetPrevious; 0 when empty
+// transaction (its epoch).
+struct StoreStamp {
   const void* connection = nullptr;
   uint64_t epoch = 0;
   uint64_t fileChanges = 0;
   int64_t dataVersion = 0;
+  bool operator==(const StoreStamp&) const = default;
+};
+
+// Records that follow the current one, read along with it by a get next or previous, and
+// handed out by the next walks in the same direction while their stamp stands. Any other
+// operation of the handle drops them.
+struct ReadAhead {
+  int16_t operation = 0;  // kGetNext or kGetPrevious; 0 when empty
+  StoreStamp stamp;
   std::size_t count = 0;
   std::size_t next = 0;
   std::vector<int64_t> sequences;
@@ -52,8 +59,7 @@ struct ReadAhead {
 };
 
 // Records a read-only handle found by get equal, handed out again for the same key and key
-// number while what they were read from is unchanged, on the same terms as a read ahead. A
-// handle kept open and asked for the same few keys again and again (the host's catalogue at
+// number while their stamp stands. A handle kept open and asked for the same few keys again and again (the host's catalogue at
 // every file's open) then reads the store once per key.
 struct RecentFind {
   int keyNumber = 0;
@@ -65,10 +71,7 @@ struct RecentFind {
 };
 
 struct RecentFinds {
-  const void* connection = nullptr;
-  uint64_t epoch = 0;
-  uint64_t fileChanges = 0;
-  int64_t dataVersion = 0;
+  StoreStamp stamp;
   std::vector<RecentFind> finds;
   std::size_t replacedNext = 0;  // the find a new one replaces once there are kRecentFinds
 };

@@ -183,17 +183,21 @@ void deliverRecord(Handle& handle, int keyNumber, std::span<const char> record, 
   buffers.dataLength = handle.schema.recordLength;
 }
 
+// The stamp of what the handle reads through the connection now, given SQLite's data version.
+StoreStamp stampOf(const Connection& connection, const Handle& handle, int64_t dataVersion) {
+  return {&connection, connection.epoch, connection.fileChanges(handle.fileId), dataVersion};
+}
+
 // The walk answered from the handle's read ahead, when it holds the record and the store has
 // not changed since it was read.
 bool takeFromReadAhead(Connection& connection, Handle& handle, int16_t operation,
                        CallBuffers& buffers) {
   ReadAhead& ahead = handle.readAhead;
-  if (ahead.operation != operation || ahead.next >= ahead.count ||
-      ahead.connection != &connection || ahead.epoch != connection.epoch ||
-      ahead.fileChanges != connection.fileChanges(handle.fileId))
-    return false;
+  if (ahead.operation != operation || ahead.next >= ahead.count) return false;
   int64_t version = 0;
-  if (connection.dataVersion(version) != status::kOk || version != ahead.dataVersion) return false;
+  if (connection.dataVersion(version) != status::kOk ||
+      stampOf(connection, handle, version) != ahead.stamp)
+    return false;
   const std::size_t i = ahead.next++;
   const std::size_t length = handle.schema.recordLength;
   deliverRecord(handle, handle.currency.keyNumber, {ahead.records.data() + i * length, length},
@@ -206,15 +210,10 @@ bool takeFromReadAhead(Connection& connection, Handle& handle, int16_t operation
 bool findAgain(Connection& connection, Handle& handle, int keyNumber,
                std::span<const char> searchKey, int64_t dataVersion, CallBuffers& buffers) {
   RecentFinds& recent = handle.recentFinds;
-  const uint64_t fileChanges = connection.fileChanges(handle.fileId);
-  if (recent.connection != &connection || recent.epoch != connection.epoch ||
-      recent.fileChanges != fileChanges || recent.dataVersion != dataVersion) {
+  if (const StoreStamp now = stampOf(connection, handle, dataVersion); now != recent.stamp) {
     recent.finds.clear();
     recent.replacedNext = 0;
-    recent.connection = &connection;
-    recent.epoch = connection.epoch;
-    recent.fileChanges = fileChanges;
-    recent.dataVersion = dataVersion;
+    recent.stamp = now;
     return false;
   }
   for (const RecentFind& find : recent.finds) {
@@ -451,10 +450,7 @@ int16_t readRecord(Connection& connection, Handle& handle, int16_t operation,
     ++ahead.count;
   }
   ahead.operation = operation;
-  ahead.connection = &connection;
-  ahead.epoch = connection.epoch;
-  ahead.fileChanges = connection.fileChanges(handle.fileId);
-  ahead.dataVersion = versionBefore;
+  ahead.stamp = stampOf(connection, handle, versionBefore);
   ahead.next = 0;
   return status::kOk;
 }
