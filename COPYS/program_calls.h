@@ -11,6 +11,7 @@
 
 #include "COPYS/access_parameters.h"
 #include "COPYS/common_area.h"
+#include "platform/recordmanager/record_manager.h"
 
 namespace mrv {
 
@@ -46,6 +47,10 @@ class AccessCallArea {
   std::vector<char> record_;
   std::vector<std::vector<char>> keyAreas_;
 };
+
+// TRANSAC's begin as FMRVT199A and FMRVT06A give it, "01419": a concurrent transaction (1000)
+// with several records locked and no wait (400).
+constexpr uint16_t kBeginConcurrentTransaction = 1000 + 400 + rm::kBeginTransaction;
 
 // TRANSAC, the suite's transaction routine, with the caller's own fields: the operation
 // (a begin with its lock biases, 20 end, 21 abort), key number 0 and open mode 0; TRANSAC is

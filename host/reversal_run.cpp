@@ -18,9 +18,8 @@ namespace {
 constexpr std::string_view kBalancePosting = "FMRVR25";
 constexpr char kReversal = 'X';
 
-// TRANSAC's operations as FMRVT06A gives them: begin a concurrent transaction with several
-// records locked and no wait, end, abort.
-constexpr uint16_t kBegin = 1000 + 400 + rm::kBeginTransaction;
+// TRANSAC's operations as FMRVT06A gives them.
+constexpr uint16_t kBegin = kBeginConcurrentTransaction;
 constexpr uint16_t kEnd = rm::kEndTransaction;
 constexpr uint16_t kAbort = rm::kAbortTransaction;
 

@@ -55,8 +55,6 @@ constexpr uint16_t kKey0 = 0;
 constexpr uint16_t kDeleteFileKey = 9999;
 constexpr int16_t kNormal = rm::kOpenNormal;
 constexpr int16_t kReadOnly = rm::kOpenReadOnly;
-// "01419": begin a concurrent transaction (1000) with several records locked, no wait (400).
-constexpr uint16_t kBeginConcurrentTransaction = 1000 + 400 + rm::kBeginTransaction;
 
 constexpr char kPosted = '0';
 constexpr char kTransactionFailed = '1';

@@ -56,7 +56,6 @@ constexpr uint16_t kKey0 = 0;
 constexpr uint16_t kDeleteOnClose = 9999;
 constexpr int16_t kNormal = rm::kOpenNormal;
 constexpr int16_t kReadOnly = rm::kOpenReadOnly;
-constexpr uint16_t kTransactionBegin = 1419;  // 19 with the concurrent and no-wait lock biases
 constexpr char kRunDone = '0';
 constexpr char kBeginRefused = '1';
 constexpr char kRunIncomplete = '3';
@@ -167,7 +166,7 @@ class Fmrvt199a : public Program {
 
   bool beginTransaction(Runtime& rt, const CommonArea& ca) {
     if (ca.transactionMode() == '2') return true;
-    if (callTransaction(rt, ca, own_, kTransactionBegin) != rm::status::kOk) return false;
+    if (callTransaction(rt, ca, own_, kBeginConcurrentTransaction) != rm::status::kOk) return false;
     transactionOpen_ = '1';
     return true;
   }
