@@ -57,6 +57,12 @@ std::string postingWords(std::optional<uint64_t> movements) {
   return "posted " + countOf(*movements, "movement") + "; the movement file was deleted";
 }
 
+// ", spool job N" and its text copy, where a listing can be found.
+std::string whereListed(const ListingOutput& listing) {
+  return ", spool job " + listing.job +
+         (listing.textCopy.empty() ? "" : ", text copy " + listing.textCopy);
+}
+
 // The check listing of a check that posted: it names problems that did not block.
 std::string problemsWarning(rm::RecordManager& store, const ListingOutput& listing) {
   std::string where;
@@ -67,8 +73,7 @@ std::string problemsWarning(rm::RecordManager& store, const ListingOutput& listi
     const uint64_t count = lines ? lines->recordCount : 0;
     where = countOf(count > CheckListing::kHeadingLines ? count - CheckListing::kHeadingLines : 0,
                     "problem line") +
-            " in the check listing, spool job " + listing.job +
-            (listing.textCopy.empty() ? "" : ", text copy " + listing.textCopy);
+            " in the check listing" + whereListed(listing);
   }
   return "the check found problems that did not block the posting: " + where;
 }
@@ -77,9 +82,7 @@ std::string problemsWarning(rm::RecordManager& store, const ListingOutput& listi
 // that shows them.
 std::string unknownOfficesWarning(uint64_t count, const ListingOutput* listing) {
   std::string where = "the balance-update listing";
-  if (listing && !listing->job.empty())
-    where += ", spool job " + listing->job +
-             (listing->textCopy.empty() ? "" : ", text copy " + listing->textCopy);
+  if (listing && !listing->job.empty()) where += whereListed(*listing);
   return "the posting found offices that are not on file: " + countOf(count, "account group") +
          " \"OFICINA NO EXISTE\" in " + where;
 }
